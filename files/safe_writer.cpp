@@ -123,16 +123,20 @@ void writeFileSafely(const fs::path& target, std::string_view bytes) {
 }
 
 std::string readFile(const fs::path& file, std::size_t maxBytes) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe would hold the open until someone writes into it.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         throw Error(msg::cannotReadFile(file, errno));
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw Error(error == EISDIR ? msg::notARegularFile(file)
-                                    : msg::cannotReadFile(file, error));
+        throw Error(msg::cannotReadFile(file, error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw Error(msg::notARegularFile(file));
     }
     std::string bytes;
     char buffer[1 << 16];

@@ -2,6 +2,8 @@
 
 #include "messages/messages.h"
 
+#include <cerrno>
+
 namespace planora::msg {
 
 namespace {
@@ -51,8 +53,10 @@ std::string postexUsage() {
            "  security       starttls (predefinito), tls oppure none\n"
            "  user           utente per l'accesso al server\n"
            "  password       la sua password, oppure\n"
-           "  password_file  un file (relativo alla cartella dei dati) la cui prima riga è la "
-           "password\n"
+           "  password_file  un file la cui prima riga è la password (relativo alla cartella dei\n"
+           "                 dati, o assoluto, o ~/...): meglio un file di ogni utente fuori "
+           "dalla\n"
+           "                 cartella condivisa, leggibile solo a lui (chmod 600)\n"
            "  from           indirizzo del mittente (obbligatorio)\n"
            "  to             indirizzi dei destinatari separati da virgole (obbligatorio)\n"
            "  ca_file        certificati delle autorità di cui fidarsi oltre a quelle del sistema\n"
@@ -61,9 +65,23 @@ std::string postexUsage() {
            "Senza \"postex.conf\" il messaggio è aperto nel programma di posta del desktop con\n"
            "xdg-email --subject OGGETTO --body TESTO.\n"
            "\n"
-           "Esce con 0 quando il server ha accettato il messaggio (o il programma di posta del\n"
-           "desktop lo ha ricevuto); altrimenti scrive il motivo e esce con 1 (2 per una riga di\n"
-           "comando errata). Se c'è uno schermo, mostra il motivo anche in una finestra.\n"
+           "Un file con la password (postex.conf con \"password\", o quello di \"password_file\")\n"
+           "che altri utenti possono leggere è rifiutato. Con security = none un accesso è\n"
+           "ammesso solo verso questo computer (127.0.0.1, ::1).\n"
+           "\n"
+           "Ogni passo del dialogo con il server ha un limite: il collegamento (TLS e accesso\n"
+           "compresi) 60 secondi; il saluto, la risposta a ogni comando e la risposta finale\n"
+           "dopo il messaggio 30 secondi ciascuno.\n"
+           "\n"
+           "Esce con:\n"
+           "  0  il server ha accettato il messaggio (o il programma di posta del desktop lo ha\n"
+           "     ricevuto)\n"
+           "  1  il messaggio non è partito: scrive il motivo\n"
+           "  2  riga di comando errata\n"
+           "  3  il server ha ricevuto tutto il messaggio senza dare la risposta finale:\n"
+           "     la posta potrebbe essere stata consegnata; prima di spedire di nuovo\n"
+           "     chiedere ai destinatari se è arrivata\n"
+           "Se c'è uno schermo, mostra il motivo anche in una finestra.\n"
            "\n"
            "Opzioni:\n"
            "  --data CARTELLA  la cartella dei dati (predefinita: la cartella corrente)\n"
@@ -79,9 +97,8 @@ std::string handOffWithoutSubjectLine(const std::filesystem::path& file) {
     return "Il file da spedire " + quoted(file) + " non inizia con la riga OGGETTO";
 }
 
-std::string configNotKeyValue(const std::filesystem::path& file, int line, std::string_view text) {
-    return inFile(file, line) + "\"" + std::string(text) +
-           "\" non è nella forma \"chiave = valore\"";
+std::string configNotKeyValue(const std::filesystem::path& file, int line) {
+    return inFile(file, line) + "la riga non è nella forma \"chiave = valore\"";
 }
 
 std::string configUnknownKey(const std::filesystem::path& file, int line, std::string_view key) {
@@ -169,6 +186,115 @@ std::string desktopMailFailed(std::string_view program, int status) {
 
 std::string desktopMailOpened(std::string_view program) {
     return "Tableau aperto nel programma di posta del desktop (" + std::string(program) + ")";
+}
+
+std::string smtpMaybeDelivered(std::string_view server, std::string_view reason) {
+    return "Il " + theServer(server) + " ha ricevuto tutto il messaggio ma " + std::string(reason) +
+           ": la posta potrebbe essere stata consegnata. Chiedere ai destinatari se è arrivata "
+           "prima di spedirla di nuovo";
+}
+
+std::string smtpNoAnswerAfterMessage(int seconds) {
+    return "non ha dato la risposta finale entro " + std::to_string(seconds) + " secondi";
+}
+
+std::string smtpConnectTimedOut(int seconds) {
+    return "il collegamento non si è stabilito entro " + std::to_string(seconds) + " secondi";
+}
+
+std::string smtpNoGreeting(int seconds) {
+    return "il server non ha mandato il saluto entro " + std::to_string(seconds) + " secondi";
+}
+
+std::string smtpNoAnswer(std::string_view command, int seconds) {
+    return "il server non ha risposto a \"" + std::string(command) + "\" entro " +
+           std::to_string(seconds) + " secondi";
+}
+
+std::string smtpConnectionRefused() {
+    return "il collegamento è stato rifiutato (nessun server di posta in ascolto su quella porta)";
+}
+
+std::string smtpHostUnknown() {
+    return "il nome del server non si trova (controllare \"server\" e la rete)";
+}
+
+std::string smtpConnectionLost() {
+    return "il collegamento si è interrotto";
+}
+
+std::string smtpUnexpectedReply() {
+    return "il server ha risposto in un modo non previsto dal protocollo SMTP";
+}
+
+std::string smtpCertificateUntrusted() {
+    return "il certificato del server non è affidabile (non firmato da un'autorità conosciuta, "
+           "scaduto o per un altro nome; per un certificato proprio indicare \"ca_file\")";
+}
+
+std::string smtpTlsHandshakeFailed() {
+    return "la negoziazione TLS non è riuscita (il server non parla TLS su quella porta?)";
+}
+
+std::string smtpCaFileUnusable() {
+    return "il file \"ca_file\" non si legge o non contiene certificati";
+}
+
+std::string smtpLibraryError(int code) {
+    return "errore di comunicazione n. " + std::to_string(code);
+}
+
+std::string smtpNetworkReason(int errnum) {
+    switch (errnum) {
+        case ECONNREFUSED:
+            return smtpConnectionRefused();
+        case ETIMEDOUT:
+            return "il server non risponde";
+        case EHOSTUNREACH:
+            return "il server non è raggiungibile";
+        case ENETUNREACH:
+        case ENETDOWN:
+            return "la rete non è raggiungibile";
+        case ECONNRESET:
+        case EPIPE:
+            return smtpConnectionLost();
+        default:
+            return systemReason(errnum);
+    }
+}
+
+std::string smtpLoginNotOffered(std::string_view server, std::string_view user) {
+    return "Il " + theServer(server) + " non offre l'accesso (AUTH) per l'utente \"" +
+           std::string(user) +
+           "\": il messaggio non è stato spedito senza accesso (controllare \"server\", "
+           "\"port\" e \"security\")";
+}
+
+std::string smtpEightBitAddress(std::string_view server, std::string_view address) {
+    return "L'indirizzo \"" + printable(address) + "\" contiene lettere non ASCII, ma il " +
+           theServer(server) +
+           " non accetta indirizzi internazionali (SMTPUTF8): il messaggio non è stato spedito";
+}
+
+std::string configPasswordInClear(const std::filesystem::path& file, std::string_view server) {
+    return "Il file di impostazioni " + quoted(file) +
+           " indica un accesso con security = none: la password passerebbe in chiaro verso \"" +
+           std::string(server) +
+           "\". Usare security = starttls o tls (security = none è ammesso solo verso questo "
+           "computer, 127.0.0.1 o ::1)";
+}
+
+std::string configSecretReadable(const std::filesystem::path& file) {
+    return "Il file " + quoted(file) +
+           " contiene la password del server di posta ma possono leggerlo anche altri utenti: "
+           "renderlo leggibile solo al suo proprietario con chmod 600 " +
+           quoted(file) +
+           " (o tenere la password in un file proprio di ogni utente indicato da "
+           "\"password_file\")";
+}
+
+std::string smtpNoFinalAnswer(std::string_view reason) {
+    return "non ha dato la risposta finale (" + std::string(reason) + ")";
 }
 
 }  // namespace planora::msg

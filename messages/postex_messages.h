@@ -17,7 +17,8 @@ std::string handOffMissing(const std::filesystem::path& file);
 std::string handOffWithoutSubjectLine(const std::filesystem::path& file);
 
 // --- postex.conf ---
-std::string configNotKeyValue(const std::filesystem::path& file, int line, std::string_view text);
+// The line is not shown: it may hold a password.
+std::string configNotKeyValue(const std::filesystem::path& file, int line);
 std::string configUnknownKey(const std::filesystem::path& file, int line, std::string_view key);
 std::string configRepeatedKey(const std::filesystem::path& file, int line, std::string_view key);
 std::string configMissingKey(const std::filesystem::path& file, std::string_view key);
@@ -43,5 +44,28 @@ std::string mailSent(std::string_view server, std::string_view recipients);
 std::string desktopMailMissing(std::string_view program, const std::filesystem::path& config);
 std::string desktopMailFailed(std::string_view program, int status);
 std::string desktopMailOpened(std::string_view program);
+
+// --- Hardened sending ---
+// `seconds` is the bound of one step of the dialogue with the server.
+std::string smtpMaybeDelivered(std::string_view server, std::string_view reason);
+std::string smtpNoAnswerAfterMessage(int seconds);
+std::string smtpConnectTimedOut(int seconds);
+std::string smtpNoGreeting(int seconds);
+std::string smtpNoAnswer(std::string_view command, int seconds);
+std::string smtpConnectionRefused();
+std::string smtpHostUnknown();
+std::string smtpConnectionLost();
+std::string smtpUnexpectedReply();
+std::string smtpCertificateUntrusted();
+std::string smtpTlsHandshakeFailed();
+std::string smtpCaFileUnusable();
+std::string smtpLibraryError(int code);
+// A system reason for a network call, errno `errnum`.
+std::string smtpNetworkReason(int errnum);
+std::string smtpLoginNotOffered(std::string_view server, std::string_view user);
+std::string smtpEightBitAddress(std::string_view server, std::string_view address);
+std::string configPasswordInClear(const std::filesystem::path& file, std::string_view server);
+std::string configSecretReadable(const std::filesystem::path& file);
+std::string smtpNoFinalAnswer(std::string_view reason);
 
 }  // namespace planora::msg

@@ -1,7 +1,11 @@
 #include "postex/mail_config.h"
 
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 
 #include "db/error.h"
@@ -36,6 +40,11 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
+bool isKeyWord(std::string_view key) {
+    return !key.empty() &&
+           std::ranges::all_of(key, [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; });
+}
+
 // The key = value lines of the file; comments and empty lines left out.
 std::map<std::string, std::string> settingsOf(std::string_view text,
                                               const std::filesystem::path& file) {
@@ -49,8 +58,9 @@ std::map<std::string, std::string> settingsOf(std::string_view text,
         }
         const std::size_t equals = line.find('=');
         const std::string key = lowerCase(trimmed(line.substr(0, std::min(equals, line.size()))));
-        if (equals == std::string_view::npos || key.empty()) {
-            throw Error(msg::configNotKeyValue(file, number, line));
+        // Only a word that may be a key is named: anything else may be a password.
+        if (equals == std::string_view::npos || !isKeyWord(key)) {
+            throw Error(msg::configNotKeyValue(file, number));
         }
         if (std::ranges::find(kKeys, key) == kKeys.end()) {
             throw Error(msg::configUnknownKey(file, number, key));
@@ -165,6 +175,25 @@ std::string passwordFrom(const std::filesystem::path& file) {
     return lines.front();
 }
 
+// "~/..." is the user's own folder, where a password kept apart from the shared data folder
+// usually sits.
+std::filesystem::path secretPath(const std::filesystem::path& dataFolder, std::string_view name) {
+    const char* home = std::getenv("HOME");
+    if (name.starts_with("~/") && home != nullptr && home[0] != '\0') {
+        return std::filesystem::path(home) / name.substr(2);
+    }
+    return dataFolder / name;
+}
+
+// Group and others must not read a password: the data folder is shared by several stations.
+void refuseSharedSecret(const std::filesystem::path& file) {
+    struct stat info {};
+    if (!file.empty() && ::stat(file.c_str(), &info) == 0 &&
+        (info.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        throw Error(msg::configSecretReadable(file));
+    }
+}
+
 void readLogin(const Reader& reader, const std::filesystem::path& file,
                const std::filesystem::path& dataFolder, MailConfig& config) {
     config.user = reader.optional("user");
@@ -174,7 +203,10 @@ void readLogin(const Reader& reader, const std::filesystem::path& file,
         reader.bad("password_file", "assente quando è indicata \"password\"");
     }
     if (!passwordFile.empty()) {
-        config.password = passwordFrom(dataFolder / passwordFile);
+        config.passwordFile = secretPath(dataFolder, passwordFile);
+        config.password = passwordFrom(config.passwordFile);
+    } else if (!config.password.empty()) {
+        config.passwordFile = file;
     }
     if (config.user.empty() && !config.password.empty()) {
         throw Error(msg::configPasswordWithoutUser(file));
@@ -206,6 +238,10 @@ MailConfig parseMailConfig(std::string_view text, const std::filesystem::path& f
         reader.bad("from", "un indirizzo come nome@dominio");
     }
     config.to = recipientsOf(reader);
+    if (config.security == Security::None && !config.user.empty() &&
+        !isLoopbackServer(config.server)) {
+        throw Error(msg::configPasswordInClear(file, config.server));
+    }
     const std::string caFile = reader.optional("ca_file");
     if (!caFile.empty()) {
         config.caFile = dataFolder / caFile;
@@ -223,7 +259,26 @@ std::optional<MailConfig> loadMailConfig(const std::filesystem::path& dataFolder
     if (!std::filesystem::exists(found, ignored)) {
         return std::nullopt;
     }
-    return parseMailConfig(files::readFile(found), found, dataFolder);
+    MailConfig config = parseMailConfig(files::readFile(found), found, dataFolder);
+    refuseSharedSecret(config.passwordFile);
+    return config;
+}
+
+bool isLoopbackServer(std::string_view server) {
+    if (server.starts_with('[') && server.ends_with(']')) {
+        server = server.substr(1, server.size() - 2);
+    }
+    if (server == "::1" || lowerCase(server) == "localhost") {
+        return true;
+    }
+    in_addr address{};
+    return ::inet_pton(AF_INET, std::string(server).c_str(), &address) == 1 &&
+           (ntohl(address.s_addr) >> 24) == 127;
+}
+
+bool isEightBit(std::string_view address) {
+    return std::ranges::any_of(address,
+                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 }  // namespace planora::postex

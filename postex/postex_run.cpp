@@ -25,7 +25,11 @@ Outcome send(const std::filesystem::path& dataFolder) {
         openDesktopMail(handOff, dataFolder, configFile);
         return {kExitSent, msg::desktopMailOpened(kDesktopMail)};
     }
-    sendMail(*config, buildMessage(handOff, newEnvelope(config->from, config->to)));
+    const Delivery delivery =
+        sendMail(*config, buildMessage(handOff, newEnvelope(config->from, config->to)));
+    if (!delivery.confirmed) {
+        return {kExitMaybeDelivered, delivery.doubt};
+    }
     return {kExitSent, msg::mailSent(config->serverName(), addressList(config->to))};
 }
 

@@ -10,6 +10,8 @@ namespace planora::postex {
 constexpr int kExitSent = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// The server took the whole message but gave no final answer: it may have been delivered.
+constexpr int kExitMaybeDelivered = 3;
 
 // What one run of postex came to: its exit status and the message for the user (what was done,
 // or why it failed).

@@ -111,9 +111,8 @@ const std::string kRest = "from = a@b.c\nto = d@e.f\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, MailSettingsRejected,
     ::testing::Values(
-        BadSettings{"server = s\nsolo testo\n" + kRest,
-                    msg::configNotKeyValue(kConf, 2, "solo testo")},
-        BadSettings{"server = s\n= valore\n" + kRest, msg::configNotKeyValue(kConf, 2, "= valore")},
+        BadSettings{"server = s\nsolo testo\n" + kRest, msg::configNotKeyValue(kConf, 2)},
+        BadSettings{"server = s\n= valore\n" + kRest, msg::configNotKeyValue(kConf, 2)},
         BadSettings{"server = s\nporta = 25\n" + kRest, msg::configUnknownKey(kConf, 2, "porta")},
         BadSettings{"server = s\nSERVER = t\n" + kRest, msg::configRepeatedKey(kConf, 2, "server")},
         BadSettings{kRest, msg::configMissingKey(kConf, "server")},

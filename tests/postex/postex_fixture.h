@@ -94,6 +94,10 @@ class PostexTest : public ::testing::Test {
             text.replace(at, mark.size(), port_);
         }
         writeText(data_ / "postex.conf", text);
+        // It may hold a password, which postex refuses in a file that others can read.
+        std::filesystem::permissions(
+            data_ / "postex.conf",
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
 
     std::string server() const { return "127.0.0.1:" + port_; }

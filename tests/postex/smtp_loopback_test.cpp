@@ -83,6 +83,7 @@ TEST_F(SmtpLoopback, StartTlsWithTheServersCertificateAndAPasswordFile) {
     startServer(
         {"--login", "ricevimento:dal file", "--cert", cert_.string(), "--key", key_.string()});
     writeText(data_ / "segreto.txt", "dal file\n");
+    std::filesystem::permissions(data_ / "segreto.txt", std::filesystem::perms::owner_read);
     writeConfig(
         "server = 127.0.0.1\nport = {port}\nsecurity = starttls\nuser = ricevimento\n"
         "password_file = segreto.txt\nca_file = " +
@@ -157,7 +158,8 @@ TEST_F(SmtpLoopback, CertificateNotTrustedIsATlsFailure) {
     writeConfig("server = 127.0.0.1\nport = {port}\nfrom = a@belvedere.test\nto = b@x.test\n");
     const Run run = runPostex();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("postex: " + msg::smtpTlsFailed(server(), ""), 0), 0u) << run.err;
+    EXPECT_EQ(run.err,
+              "postex: " + msg::smtpTlsFailed(server(), msg::smtpCertificateUntrusted()) + "\n");
     ASSERT_TRUE(serverEnded());
     EXPECT_FALSE(std::filesystem::exists(received_ / "message.eml"));
 }
@@ -170,7 +172,8 @@ TEST_F(SmtpLoopback, NoServerListening) {
         "to = b@belvedere.test\n");
     const Run run = runPostex();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("postex: " + msg::smtpCannotConnect(server(), ""), 0), 0u) << run.err;
+    EXPECT_EQ(run.err,
+              "postex: " + msg::smtpCannotConnect(server(), msg::smtpConnectionRefused()) + "\n");
 }
 
 }  // namespace

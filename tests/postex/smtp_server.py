@@ -9,6 +9,10 @@ RCPT, DATA, RSET, NOOP, QUIT), and writes what it received into the output folde
   session                      every command and reply, one a line (credentials left out)
 The port it listens on is written to --port-file once it listens. It stops after the client
 leaves, or after --timeout seconds.
+
+It can misbehave: never greet (--stall-greeting), take the whole message and never answer it
+(--stall-after-data), refuse a recipient with raw bytes in its reply (--refusal-hex), offer
+SMTPUTF8 (--smtputf8). Without --login it offers no AUTH and takes mail from anyone.
 """
 
 import argparse
@@ -32,6 +36,10 @@ def parse_args():
     parser.add_argument("--login", help="user:password the server accepts")
     parser.add_argument("--refuse-rcpt", action="append", default=[])
     parser.add_argument("--timeout", type=float, default=30.0)
+    parser.add_argument("--stall-greeting", action="store_true")
+    parser.add_argument("--stall-after-data", action="store_true")
+    parser.add_argument("--refusal-hex", help="bytes of the text of a recipient's refusal")
+    parser.add_argument("--smtputf8", action="store_true")
     return parser.parse_args()
 
 
@@ -50,6 +58,16 @@ class Session:
         self.log.append("S: " + text)
         self.conn.sendall((text + "\r\n").encode("ascii"))
 
+    def reply_bytes(self, raw):
+        self.log.append("S: " + raw.decode("utf-8", "replace"))
+        self.conn.sendall(raw + b"\r\n")
+
+    def stall(self):
+        """Says nothing more until the client leaves (or --timeout passes)."""
+        self.log.append("S: (silence)")
+        while True:
+            self.readline()
+
     def readline(self):
         line = self.reader.readline(65536)
         if not line:
@@ -64,6 +82,8 @@ class Session:
 
     def ehlo(self):
         lines = ["250-localhost greets you", "250-8BITMIME"]
+        if self.args.smtputf8:
+            lines.append("250-SMTPUTF8")
         tls_active = isinstance(self.conn, ssl.SSLSocket)
         if self.tls_context and not tls_active and not self.args.no_starttls:
             lines.append("250-STARTTLS")
@@ -111,9 +131,13 @@ class Session:
                 raw = raw[1:]
             lines.append(raw)
         save_message(self.args.out, self.mail_from, self.rcpts, b"".join(lines))
+        if self.args.stall_after_data:
+            self.stall()
         self.reply("250 2.0.0 Ok: queued")
 
     def run(self):
+        if self.args.stall_greeting:
+            self.stall()
         self.reply("220 localhost ESMTP test server")
         while True:
             line = self.readline()
@@ -135,7 +159,9 @@ class Session:
                 self.reply("250 2.1.0 Ok")
             elif verb == "RCPT":
                 address = line.split(":", 1)[1].strip().strip("<>")
-                if address in self.args.refuse_rcpt:
+                if address in self.args.refuse_rcpt and self.args.refusal_hex:
+                    self.reply_bytes(b"550 " + bytes.fromhex(self.args.refusal_hex))
+                elif address in self.args.refuse_rcpt:
                     self.reply(f"550 5.1.1 <{address}>: Recipient address rejected")
                 else:
                     self.rcpts.append(address)

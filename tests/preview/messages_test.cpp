@@ -34,8 +34,8 @@ TEST(PostexMessages, HandOffAndSettings) {
               "nell'anteprima di stampa");
     EXPECT_EQ(handOffWithoutSubjectLine("/dati/e-mail.txt"),
               "Il file da spedire '/dati/e-mail.txt' non inizia con la riga OGGETTO");
-    EXPECT_EQ(configNotKeyValue("/dati/postex.conf", 4, "server"),
-              "Il file di impostazioni '/dati/postex.conf', riga 4: \"server\" non è nella forma "
+    EXPECT_EQ(configNotKeyValue("/dati/postex.conf", 4),
+              "Il file di impostazioni '/dati/postex.conf', riga 4: la riga non è nella forma "
               "\"chiave = valore\"");
     EXPECT_EQ(configUnknownKey("/d/postex.conf", 2, "porta"),
               "Il file di impostazioni '/d/postex.conf', riga 2: la chiave \"porta\" non è "
