@@ -2,7 +2,10 @@
 // and the font; the conversions for system printers and the pages of system-printer mode.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "db/error.h"
+#include "messages/print_messages.h"
 #include "print/converti2.h"
 #include "print/page_plan.h"
 #include "print/print_settings.h"
@@ -11,6 +14,8 @@
 
 namespace planora::print {
 namespace {
+
+const QueueLookup noQueues = [](std::string_view) { return QueueState::Missing; };
 
 using testing::groups;
 using testing::PrintFolderTest;
@@ -55,7 +60,9 @@ TEST(Converti2, AccentsAndFrameBytesForASystemPrinter) {
 }
 
 TEST(RawTargets, QueuesThenPortsThenPathsOfTheDataFolder) {
-    const auto queues = [](std::string_view name) { return name == "Ufficio"; };
+    const QueueLookup queues = [](std::string_view name) {
+        return name == "Ufficio" ? QueueState::Found : QueueState::Missing;
+    };
     const std::filesystem::path folder = "/dati";
     EXPECT_EQ(classifyRawTarget("Ufficio", "D", folder, queues).kind, RawTarget::Kind::CupsQueue);
     EXPECT_EQ(classifyRawTarget("LPT2", "D", folder, queues).path, "/dev/lp1");
@@ -70,7 +77,7 @@ TEST(RawTargets, QueuesThenPortsThenPathsOfTheDataFolder) {
 
 TEST_F(PrintFolderTest, AnEmptyTargetNamesTheDestination) {
     try {
-        classifyRawTarget("", "Cassa", folder_, [](std::string_view) { return false; });
+        classifyRawTarget("", "Cassa", folder_, noQueues);
         FAIL() << "an empty target was accepted";
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("'Cassa'"), std::string::npos) << error.what();
@@ -78,8 +85,7 @@ TEST_F(PrintFolderTest, AnEmptyTargetNamesTheDestination) {
 }
 
 TEST_F(PrintFolderTest, AFileThatCannotBeWrittenIsReportedWithItsReason) {
-    const RawTarget target =
-        classifyRawTarget("manca/out.prn", "D", folder_, [](std::string_view) { return false; });
+    const RawTarget target = classifyRawTarget("manca/out.prn", "D", folder_, noQueues);
     try {
         sendRaw(target, "x", {});
         FAIL() << "a file in a missing folder was written";
@@ -89,11 +95,9 @@ TEST_F(PrintFolderTest, AFileThatCannotBeWrittenIsReportedWithItsReason) {
 }
 
 TEST_F(PrintFolderTest, ADeviceTakesTheBytesAsTheyAre) {
-    const RawTarget target =
-        classifyRawTarget("/dev/null", "D", folder_, [](std::string_view) { return false; });
+    const RawTarget target = classifyRawTarget("/dev/null", "D", folder_, noQueues);
     EXPECT_EQ(sendRaw(target, "abc\f", {}), "/dev/null");
-    const RawTarget port =
-        classifyRawTarget("LPT3", "D", folder_, [](std::string_view) { return false; });
+    const RawTarget port = classifyRawTarget("LPT3", "D", folder_, noQueues);
     if (!std::filesystem::exists("/dev/lp2")) {
         // An absent port is reported and never created as a file.
         EXPECT_THROW(sendRaw(port, "x", {}), Error);

@@ -9,6 +9,8 @@
 namespace planora::print {
 namespace {
 
+const QueueLookup noQueues = [](std::string_view) { return QueueState::Missing; };
+
 using testing::groups;
 
 const std::string kEsc = "\x1B";
@@ -43,7 +45,7 @@ class RawPrintTest : public testing::PrintFolderTest {
         options.destination = destination;
         options.compressed = compressed;
         const PrintJob job = preparePrint(context, options, [](const std::string&) { return ""; });
-        const std::string where = printRaw(job, [](std::string_view) { return false; });
+        const std::string where = printRaw(job, noQueues);
         EXPECT_EQ(where, (folder_ / "out.prn").string());
         return get("out.prn");
     }
@@ -148,7 +150,7 @@ TEST_F(RawPrintTest, ACommandValueThatIsNotAByteIsReportedBeforeAnythingIsWritte
     writeData(data_);
     const PrintJob job = preparePrint({folder_, "", 1, ""}, {"Enorme", "", true, false, false});
     try {
-        printRaw(job, [](std::string_view) { return false; });
+        printRaw(job, noQueues);
         FAIL() << "a value of 300 was sent";
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()),
