@@ -123,8 +123,62 @@ TEST_F(PrintFolderTest, SettingsOfTheDataFolder) {
     EXPECT_EQ(set.topMargin(), 3);
     EXPECT_FALSE(readCommandSet(folder_, 8).found);
     EXPECT_EQ(readPageLength(folder_, 4, true), 70);
-    EXPECT_EQ(readPageLength(folder_, 4, false), 60);  // 0 lines a page: the default
-    EXPECT_EQ(readPageLength(folder_, 5, true), 60);   // no record
+    EXPECT_EQ(readPageLength(folder_, 4, false), 0);  // 0: pages break only at form feeds
+    EXPECT_EQ(readPageLength(folder_, 5, true), 60);  // no record
+}
+
+// The message reading the page length gives, or "" when the value was taken.
+std::string pageLengthFailure(const std::filesystem::path& folder, std::int16_t hotel,
+                              bool compressed) {
+    try {
+        readPageLength(folder, hotel, compressed);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST_F(PrintFolderTest, APageLengthOutsideTheIntegerFieldStopsTheRun) {
+    testing::PrintData data;
+    data.counters = {{4, 4294967297, 32767}, {5, -1, 32768}};
+    writeData(data);
+    EXPECT_EQ(pageLengthFailure(folder_, 4, true),
+              "Il valore '4294967297' del campo LungPagComp nella tabella Contatori di "
+              "Contatori.mdb (NumeroHotel 4) non è una lunghezza di pagina valida (0-32767)");
+    EXPECT_EQ(readPageLength(folder_, 4, false), 32767);
+    EXPECT_EQ(pageLengthFailure(folder_, 5, true),
+              msg::pageLengthOutOfRange("LungPagComp", 5, "-1"));
+    EXPECT_EQ(pageLengthFailure(folder_, 5, false),
+              msg::pageLengthOutOfRange("LungPagNoComp", 5, "32768"));
+}
+
+TEST_F(PrintFolderTest, AFontNameLongerThanALineOfAHundredCharactersIsRefused) {
+    const std::string hundred(100, 'F');
+    put("FontStp.txt", "  " + hundred + "  \r\n");
+    EXPECT_EQ(readFontName(folder_), hundred);
+    put("FontStp.txt", "\xC8" + std::string(99, 'F') + "\r\n");  // 100 characters, 101 bytes
+    EXPECT_EQ(readFontName(folder_).size(), 101u);
+    put("FontStp.txt", hundred + "F\r\n");
+    EXPECT_THROW(readFontName(folder_), Error);
+    put("FontStp.txt", "Lucida Console\r\n" + std::string(10 << 20, 'x'));
+    EXPECT_EQ(readFontName(folder_), "Lucida Console");
+
+    put("FontStp.txt", std::string(10 << 20, 'F'));  // ten megabytes on one line
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        readFontName(folder_);
+        FAIL() << "a font name of ten megabytes was taken";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), msg::fontNameTooLong(folder_ / "FontStp.txt", 100));
+        EXPECT_EQ(std::string(error.what()),
+                  "Il nome del carattere di stampa nel file '" +
+                      (folder_ / "FontStp.txt").string() +
+                      "' non è valido: deve stare sulla prima riga e avere al più 100 caratteri");
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    RecordProperty("ten_megabyte_font_ms", static_cast<int>(took.count()));
+    EXPECT_LT(took.count(), 1000);
 }
 
 TEST_F(PrintFolderTest, FontFromTheFirstLineOfFontStp) {

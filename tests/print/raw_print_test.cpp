@@ -112,6 +112,19 @@ TEST_F(RawPrintTest, AMarginAsLongAsThePageBreaksOnlyAtFormFeeds) {
               "\x06\x07\x08\x09\x0A" + margin + "A\r\nB\r\nC\r\nD\r\nE\r\n\f" + margin + "F\r\n\f");
 }
 
+TEST_F(RawPrintTest, APageLengthOfNoLinesBreaksOnlyAtFormFeeds) {
+    data_.counters = {{1, 0, 0}};
+    std::vector<std::string> lines(70, "A");
+    lines.push_back("\f");
+    lines.push_back("B");
+    writeBoard(lines);
+    std::string expected = kNormal + kMargin;
+    for (int i = 0; i < 70; ++i) {
+        expected += "A\r\n";
+    }
+    EXPECT_EQ(printed("Aghi"), expected + "\f" + kMargin + "B\r\n\f");
+}
+
 TEST_F(RawPrintTest, NoPageHoldingOnlyItsMarginAtTheEnd) {
     writeBoard({"A", "B"});  // fills the first page exactly
     EXPECT_EQ(printed("Aghi"), kNormal + kMargin + "A\r\nB\r\n\f");
