@@ -6,22 +6,13 @@
 #include <system_error>
 
 #include "db/access_request.h"
+#include "files/inside_folder.h"
 
 namespace planora::db::access {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isInside(const fs::path& path, const fs::path& folder) {
-    if (path.empty() || folder.empty()) {
-        return false;
-    }
-    std::error_code error;
-    const fs::path relative =
-        fs::weakly_canonical(path, error).lexically_relative(fs::weakly_canonical(folder, error));
-    return !error && !relative.empty() && *relative.begin() != "..";
-}
 
 bool isProgram(const fs::path& file) {
     std::error_code error;
@@ -52,7 +43,7 @@ ReaderLookup findReaderProgram(const ReaderSearch& search) {
     if (!search.environmentFolder.empty()) {
         lookup.searched.push_back(search.environmentFolder);
     }
-    if (isInside(search.runningProgram, search.buildRoot)) {
+    if (files::isInsideFolder(search.runningProgram, search.buildRoot)) {
         lookup.searched.push_back(search.buildFolder);
     }
     for (const fs::path& folder : lookup.searched) {

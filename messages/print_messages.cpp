@@ -6,8 +6,9 @@ namespace planora::msg {
 
 namespace {
 
+// A name from the settings in quotes, control characters escaped.
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return "'" + printable(text) + "'";
 }
 
 // The reason of a CUPS failure, or a plain one when CUPS gave none.
@@ -119,6 +120,31 @@ std::string printerCannotStart(std::string_view printer) {
 
 std::string pdfCannotStart(const std::filesystem::path& file) {
     return "Impossibile creare il PDF " + quoted(file);
+}
+
+std::string targetRefused(std::string_view destination, std::string_view target,
+                          std::string_view reason) {
+    return "La destinazione di stampa " + quoted(destination) + " non può stampare su " +
+           quoted(target) + ": " + std::string(reason);
+}
+
+std::string targetTimedOut(std::string_view target, const std::filesystem::path& device,
+                           int seconds) {
+    return "La destinazione di stampa " + targetName(target, device) +
+           " non ha accettato i dati entro " + std::to_string(seconds) +
+           " secondi: la stampa è incompleta; controllare la stampante";
+}
+
+std::string pageLengthOutOfRange(std::string_view field, int hotel, std::string_view value) {
+    return "Il valore " + quoted(value) + " del campo " + std::string(field) +
+           " nella tabella Contatori di Contatori.mdb (NumeroHotel " + std::to_string(hotel) +
+           ") non è una lunghezza di pagina valida (0-32767)";
+}
+
+std::string fontNameTooLong(const std::filesystem::path& file, std::size_t maxCharacters) {
+    return "Il nome del carattere di stampa nel file " + msg::quoted(file) +
+           " non è valido: deve stare sulla prima riga e avere al più " +
+           std::to_string(maxCharacters) + " caratteri";
 }
 
 }  // namespace planora::msg

@@ -42,4 +42,29 @@ std::string noSystemPrinter(std::string_view target);
 std::string printerCannotStart(std::string_view printer);
 std::string pdfCannotStart(const std::filesystem::path& file);
 
+// --- Raw targets the program refuses to write ---
+std::string targetRefused(std::string_view destination, std::string_view target,
+                          std::string_view reason);
+inline constexpr std::string_view kTargetLeavesDataFolder =
+    "il percorso esce dalla cartella dei dati";
+inline constexpr std::string_view kTargetLinkLeavesDataFolder =
+    "un collegamento porta fuori dalla cartella dei dati";
+inline constexpr std::string_view kTargetAbsoluteNotDevice =
+    "un percorso assoluto è ammesso solo per una porta di stampante esistente (un dispositivo a "
+    "caratteri come /dev/lp0 o /dev/usb/lp0)";
+inline constexpr std::string_view kTargetNotDeviceNorFile =
+    "non è né un dispositivo a caratteri né un file normale";
+inline constexpr std::string_view kTargetNoSuchQueue =
+    "un nome senza cartella né estensione indica una coda di stampa, e CUPS non ha una coda con "
+    "questo nome";
+inline constexpr std::string_view kTargetCupsUnreachable =
+    "un nome senza cartella né estensione indica una coda di stampa, ma il servizio di stampa "
+    "CUPS non risponde";
+std::string targetTimedOut(std::string_view target, const std::filesystem::path& device,
+                           int seconds);
+
+// --- Settings that are out of range ---
+std::string pageLengthOutOfRange(std::string_view field, int hotel, std::string_view value);
+std::string fontNameTooLong(const std::filesystem::path& file, std::size_t maxCharacters);
+
 }  // namespace planora::msg

@@ -163,18 +163,35 @@ void waitForJob(std::string_view queue, int job, std::chrono::milliseconds timeo
     }
 }
 
+// Whether the CUPS server can be reached at all: a missing queue and a server that is down
+// give the same answer to a queue lookup.
+bool serverAnswers() {
+    constexpr int kConnectMilliseconds = 5000;
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                kConnectMilliseconds, nullptr);
+    if (http == nullptr) {
+        return false;
+    }
+    httpClose(http);
+    return true;
+}
+
 }  // namespace
 
 bool isCupsQueue(std::string_view name) {
+    return cupsQueueState(name) == QueueState::Found;
+}
+
+QueueState cupsQueueState(std::string_view name) {
     if (name.empty()) {
-        return false;
+        return QueueState::Missing;
     }
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, std::string(name).c_str(), nullptr);
     if (dest == nullptr) {
-        return false;
+        return serverAnswers() ? QueueState::Missing : QueueState::Unreachable;
     }
     cupsFreeDests(1, dest);
-    return true;
+    return QueueState::Found;
 }
 
 int printCupsJob(std::string_view queue, std::string_view bytes, const CupsDocument& document) {

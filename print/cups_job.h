@@ -23,6 +23,10 @@ struct CupsDocument {
 // when no server answers.
 bool isCupsQueue(std::string_view name);
 
+// The same question, telling a missing queue from a server that does not answer.
+enum class QueueState { Found, Missing, Unreachable };
+QueueState cupsQueueState(std::string_view name);
+
 // Sends the bytes as one job and waits until CUPS reports it printed: the job is complete when
 // its backend has taken every byte. A job that CUPS refuses, that fails, that is cancelled,
 // that waits on a stopped printer or that does not end within the timeout is cancelled and

@@ -31,7 +31,7 @@ PageLayout pageLayout(const PrintJob& job);
 std::string jobTitle(const PrintJob& job);
 
 // Raw mode: the byte stream to the target. Returns what was printed to.
-std::string printRaw(const PrintJob& job, const QueueLookup& isQueue = isCupsQueue);
+std::string printRaw(const PrintJob& job, const QueueLookup& isQueue = cupsQueueState);
 
 // "fd" + station code + ".pdf": the built-in PDF writer's file in the data folder.
 std::string pdfFileName(std::string_view stationCode);

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "board/encoding.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "db/quote.h"
+#include "files/no_case.h"
+#include "files/safe_writer.h"
 #include "messages/print_messages.h"
 #include "print/settings_text.h"
 
@@ -43,11 +46,22 @@ std::string processEnvironment(const std::string& name) {
 }
 
 std::string readFontName(const std::filesystem::path& folder) {
-    const auto lines = readSettingsLines(folder, "FontStp.txt");
-    if (!lines || lines->empty() || trimBlanks(lines->front()).empty()) {
+    const auto file = files::findFileNoCase(folder, kFontFile);
+    if (!file) {
         return std::string(kDefaultFont);
     }
-    return std::string(trimBlanks(lines->front()));
+    // Only the first line counts: a name longer than any font's is not read to its end.
+    const std::string head = files::readFile(*file, kFontFileReadLimit);
+    const auto end = head.find('\n');
+    if (end == std::string::npos && head.size() == kFontFileReadLimit) {
+        throw Error(msg::fontNameTooLong(*file, kMaxFontNameLength));
+    }
+    const auto lines = splitLines(decodeSettingsText(std::string_view(head).substr(0, end)));
+    const std::string_view name = lines.empty() ? std::string_view() : trimBlanks(lines.front());
+    if (board::decodeUtf8(name).size() > kMaxFontNameLength) {
+        throw Error(msg::fontNameTooLong(*file, kMaxFontNameLength));
+    }
+    return name.empty() ? std::string(kDefaultFont) : std::string(name);
 }
 
 int readPageLength(const std::filesystem::path& folder, std::int16_t hotel, bool compressed) {
@@ -56,8 +70,13 @@ int readPageLength(const std::filesystem::path& folder, std::int16_t hotel, bool
     if (!record.isOpen()) {
         return kDefaultPageLength;
     }
-    const int length = wholeNumber(record.field(compressed ? "LungPagComp" : "LungPagNoComp"));
-    return length > 0 ? length : kDefaultPageLength;
+    const char* field = compressed ? "LungPagComp" : "LungPagNoComp";
+    const db::Value value = record.field(field);
+    const double length = value.toNumber();
+    if (!(length >= 0 && length <= kMaxPageLength)) {
+        throw Error(msg::pageLengthOutOfRange(field, hotel, value.toText()));
+    }
+    return static_cast<int>(std::lround(length));
 }
 
 std::optional<Destination> findDestination(const std::filesystem::path& folder,

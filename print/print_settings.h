@@ -14,6 +14,12 @@ namespace planora::print {
 
 inline constexpr std::string_view kDefaultFont = "Courier New";
 inline constexpr int kDefaultPageLength = 60;
+// Contatori keeps page lengths in an Access Integer field.
+inline constexpr int kMaxPageLength = 32767;
+inline constexpr std::string_view kFontFile = "FontStp.txt";
+inline constexpr std::size_t kMaxFontNameLength = 100;
+// More than the longest first line worth reading: 100 characters, blanks and a line end.
+inline constexpr std::size_t kFontFileReadLimit = 4096;
 // Print destinations are always those of hotel 1, whatever hotel the board shows.
 inline constexpr int kDestinationsHotel = 1;
 
@@ -55,8 +61,10 @@ using Environment = std::function<std::string(const std::string&)>;
 std::string processEnvironment(const std::string& name);
 
 // First line of FontStp.txt, blanks trimmed; "Courier New" when the file or the line is missing.
+// Throws planora::Error naming the file when the name is longer than 100 characters.
 std::string readFontName(const std::filesystem::path& folder);
-// Lines per page of the hotel from Contatori; 60 without a record or a positive value.
+// Lines per page of the hotel from Contatori, 0 to 32767 (0: pages break only at form feeds);
+// 60 without a record. Throws planora::Error naming the field and the value outside that range.
 int readPageLength(const std::filesystem::path& folder, std::int16_t hotel, bool compressed);
 // The Stampanti record of that name (whatever its hotel), if any.
 std::optional<Destination> findDestination(const std::filesystem::path& folder,

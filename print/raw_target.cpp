@@ -1,15 +1,14 @@
 #include "print/raw_target.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include "db/error.h"
 #include "db/value.h"
+#include "files/inside_folder.h"
 #include "files/no_case.h"
 #include "files/safe_writer.h"
 #include "messages/print_messages.h"
+#include "print/device_output.h"
 
 namespace planora::print {
 
@@ -35,56 +34,83 @@ std::optional<fs::path> parallelPort(std::string_view target) {
     return std::nullopt;
 }
 
-// Something that takes bytes but is neither a file nor a folder: a printer device or a pipe.
-bool isDevice(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    return !error && fs::exists(status) && !fs::is_regular_file(status) &&
-           !fs::is_directory(status);
+bool isBlank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-void writeDevice(const RawTarget& target, std::string_view bytes) {
-    const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        throw Error(msg::cannotOpenTarget(target.name, target.path, errno));
+// A path rather than a queue name: it holds a folder separator or a file extension.
+bool isPathName(std::string_view target) {
+    return target.find('/') != std::string_view::npos ||
+           fs::path(target).filename().has_extension();
+}
+
+[[noreturn]] void refuse(std::string_view target, std::string_view destination,
+                         std::string_view reason) {
+    throw Error(msg::targetRefused(destination, target, reason));
+}
+
+// An absolute path: only an existing printer port or device.
+RawTarget absoluteTarget(const std::string& name, std::string_view destination) {
+    if (!isCharacterDevice(name)) {
+        refuse(name, destination, msg::kTargetAbsoluteNotDevice);
     }
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            ::close(fd);
-            throw Error(msg::cannotWriteTarget(target.name, target.path, error));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+    return {RawTarget::Kind::Device, name, name, std::string(destination)};
+}
+
+// A relative path: a file (or a device) of the data folder, the existing entry found without
+// regard to case; never one reached by leaving the folder.
+RawTarget folderTarget(const std::string& name, std::string_view destination,
+                       const fs::path& dataFolder) {
+    const fs::path relative = fs::path(name).lexically_normal();
+    if (!relative.empty() && *relative.begin() == "..") {
+        refuse(name, destination, msg::kTargetLeavesDataFolder);
     }
-    if (::close(fd) != 0) {
-        throw Error(msg::cannotWriteTarget(target.name, target.path, errno));
+    const fs::path wanted = dataFolder / relative;
+    const fs::path path =
+        files::findEntryNoCase(wanted.parent_path(), wanted.filename().string()).value_or(wanted);
+    if (!files::isInsideFolder(path, dataFolder)) {
+        refuse(name, destination, msg::kTargetLinkLeavesDataFolder);
     }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return {RawTarget::Kind::File, name, path, std::string(destination)};
+    }
+    if (S_ISCHR(status.st_mode)) {
+        return {RawTarget::Kind::Device, name, path, std::string(destination)};
+    }
+    refuse(name, destination, msg::kTargetNotDeviceNorFile);
+}
+
+// A bare name: a CUPS queue, else a parallel port.
+RawTarget namedTarget(const std::string& name, std::string_view destination,
+                      const QueueLookup& isQueue) {
+    const QueueState queue = isQueue(name);
+    if (queue == QueueState::Found) {
+        return {RawTarget::Kind::CupsQueue, name, {}, std::string(destination)};
+    }
+    if (const auto port = parallelPort(name)) {
+        return {RawTarget::Kind::Port, name, *port, std::string(destination)};
+    }
+    refuse(
+        name, destination,
+        queue == QueueState::Unreachable ? msg::kTargetCupsUnreachable : msg::kTargetNoSuchQueue);
 }
 
 }  // namespace
 
 RawTarget classifyRawTarget(std::string_view target, std::string_view destination,
                             const fs::path& dataFolder, const QueueLookup& isQueue) {
-    if (target.empty()) {
+    if (isBlank(target)) {
         throw Error(msg::noTarget(destination));
     }
     const std::string name(target);
-    if (isQueue(target)) {
-        return {RawTarget::Kind::CupsQueue, name, {}};
+    if (!isPathName(name)) {
+        return namedTarget(name, destination, isQueue);
     }
-    if (const auto port = parallelPort(target)) {
-        return {RawTarget::Kind::Port, name, *port};
+    if (fs::path(name).is_absolute()) {
+        return absoluteTarget(name, destination);
     }
-    const fs::path path = dataFolder / fs::path(name);
-    if (isDevice(path)) {
-        return {RawTarget::Kind::Device, name, path};
-    }
-    const fs::path folder = path.parent_path();
-    return {RawTarget::Kind::File, name, files::fileNoCase(folder, path.filename().string())};
+    return folderTarget(name, destination, dataFolder);
 }
 
 std::string sendRaw(const RawTarget& target, std::string_view bytes, const CupsDocument& job) {
@@ -94,7 +120,7 @@ std::string sendRaw(const RawTarget& target, std::string_view bytes, const CupsD
             return target.name;
         case RawTarget::Kind::Port:
         case RawTarget::Kind::Device:
-            writeDevice(target, bytes);
+            writeToDevice(target, bytes, job.timeout);
             return target.path.string();
         case RawTarget::Kind::File:
             files::writeFileSafely(target.path, bytes);

@@ -7,6 +7,7 @@
 
 #include "cups_server.h"
 #include "db/error.h"
+#include "messages/print_messages.h"
 #include "print/cups_job.h"
 #include "print/print_run.h"
 #include "print_fixture.h"
@@ -24,7 +25,9 @@ class CupsPrintTest : public testing::CupsFolderTest {
             return;
         }
         testing::PrintData data;
-        data.destinations = {{1, "Ricevimento", 1, "Ufficio"}, {1, "Altrove", 1, "altro.prn"}};
+        data.destinations = {{1, "Ricevimento", 1, "Ufficio"},
+                             {1, "Altrove", 1, "altro.prn"},
+                             {1, "Cantina", 1, "Cantina"}};
         data.commandSets = {{1, groups({27, 15, 0, 0, 0, 0, 27, 18}), groups({0, 0, 0, 0, 0, 1})}};
         data.counters = {{1, 70, 60}};
         writeData(data);
@@ -102,6 +105,14 @@ TEST_F(CupsPrintTest, AJobWaitingOnAStoppedPrinterIsCancelledAndReported) {
     EXPECT_NE(failure.find("La stampante 'Ufficio' è ferma"), std::string::npos) << failure;
     EXPECT_NE(failure.find("è stata annullata"), std::string::npos) << failure;
     EXPECT_EQ(cups_->pendingJobs(), "");  // nothing left to print later as a surprise
+}
+
+TEST_F(CupsPrintTest, ANameThatIsNoQueueIsReportedAndNoFileIsWritten) {
+    ASSERT_TRUE(cups_->addQueue("Ufficio", "planoratest:" + (folder_ / "x.bin").string()));
+    EXPECT_EQ(cupsQueueState("Cantina"), QueueState::Missing);
+    EXPECT_EQ(failureOf(job("Cantina")),
+              msg::targetRefused("Cantina", "Cantina", msg::kTargetNoSuchQueue));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Cantina"));
 }
 
 }  // namespace

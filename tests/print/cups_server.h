@@ -57,6 +57,22 @@ class PrivateCups {
 
     const std::filesystem::path& folder() const { return root_; }
 
+    // A loopback port where nothing listens (yet).
+    static int freePort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port = ntohs(address.sin_port);
+        }
+        ::close(fd);
+        return port;
+    }
+
     // A raw queue whose device is the tests' backend; true when lpadmin made it.
     bool addQueue(const std::string& name, const std::string& device,
                   const std::string& more = "") const {
@@ -85,21 +101,6 @@ class PrivateCups {
         if (::mkdtemp(pattern.data()) != nullptr) {
             root_ = pattern;
         }
-    }
-
-    static int freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-        ::close(fd);
-        return port;
     }
 
     static bool answers(int port) {

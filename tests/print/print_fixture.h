@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -32,8 +33,8 @@ struct CommandSetRow {
 
 struct CounterRow {
     int hotel;
-    int compressed;
-    int normal;
+    std::int64_t compressed;  // wider than the field, to hold what a damaged table may
+    std::int64_t normal;
 };
 
 // Twelve values written as three digits each, as SetStampa holds them.

@@ -2,7 +2,10 @@
 // and the font; the conversions for system printers and the pages of system-printer mode.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "db/error.h"
+#include "messages/print_messages.h"
 #include "print/converti2.h"
 #include "print/page_plan.h"
 #include "print/print_settings.h"
@@ -11,6 +14,8 @@
 
 namespace planora::print {
 namespace {
+
+const QueueLookup noQueues = [](std::string_view) { return QueueState::Missing; };
 
 using testing::groups;
 using testing::PrintFolderTest;
@@ -55,7 +60,9 @@ TEST(Converti2, AccentsAndFrameBytesForASystemPrinter) {
 }
 
 TEST(RawTargets, QueuesThenPortsThenPathsOfTheDataFolder) {
-    const auto queues = [](std::string_view name) { return name == "Ufficio"; };
+    const QueueLookup queues = [](std::string_view name) {
+        return name == "Ufficio" ? QueueState::Found : QueueState::Missing;
+    };
     const std::filesystem::path folder = "/dati";
     EXPECT_EQ(classifyRawTarget("Ufficio", "D", folder, queues).kind, RawTarget::Kind::CupsQueue);
     EXPECT_EQ(classifyRawTarget("LPT2", "D", folder, queues).path, "/dev/lp1");
@@ -70,7 +77,7 @@ TEST(RawTargets, QueuesThenPortsThenPathsOfTheDataFolder) {
 
 TEST_F(PrintFolderTest, AnEmptyTargetNamesTheDestination) {
     try {
-        classifyRawTarget("", "Cassa", folder_, [](std::string_view) { return false; });
+        classifyRawTarget("", "Cassa", folder_, noQueues);
         FAIL() << "an empty target was accepted";
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("'Cassa'"), std::string::npos) << error.what();
@@ -78,8 +85,7 @@ TEST_F(PrintFolderTest, AnEmptyTargetNamesTheDestination) {
 }
 
 TEST_F(PrintFolderTest, AFileThatCannotBeWrittenIsReportedWithItsReason) {
-    const RawTarget target =
-        classifyRawTarget("manca/out.prn", "D", folder_, [](std::string_view) { return false; });
+    const RawTarget target = classifyRawTarget("manca/out.prn", "D", folder_, noQueues);
     try {
         sendRaw(target, "x", {});
         FAIL() << "a file in a missing folder was written";
@@ -89,11 +95,9 @@ TEST_F(PrintFolderTest, AFileThatCannotBeWrittenIsReportedWithItsReason) {
 }
 
 TEST_F(PrintFolderTest, ADeviceTakesTheBytesAsTheyAre) {
-    const RawTarget target =
-        classifyRawTarget("/dev/null", "D", folder_, [](std::string_view) { return false; });
+    const RawTarget target = classifyRawTarget("/dev/null", "D", folder_, noQueues);
     EXPECT_EQ(sendRaw(target, "abc\f", {}), "/dev/null");
-    const RawTarget port =
-        classifyRawTarget("LPT3", "D", folder_, [](std::string_view) { return false; });
+    const RawTarget port = classifyRawTarget("LPT3", "D", folder_, noQueues);
     if (!std::filesystem::exists("/dev/lp2")) {
         // An absent port is reported and never created as a file.
         EXPECT_THROW(sendRaw(port, "x", {}), Error);
@@ -119,8 +123,62 @@ TEST_F(PrintFolderTest, SettingsOfTheDataFolder) {
     EXPECT_EQ(set.topMargin(), 3);
     EXPECT_FALSE(readCommandSet(folder_, 8).found);
     EXPECT_EQ(readPageLength(folder_, 4, true), 70);
-    EXPECT_EQ(readPageLength(folder_, 4, false), 60);  // 0 lines a page: the default
-    EXPECT_EQ(readPageLength(folder_, 5, true), 60);   // no record
+    EXPECT_EQ(readPageLength(folder_, 4, false), 0);  // 0: pages break only at form feeds
+    EXPECT_EQ(readPageLength(folder_, 5, true), 60);  // no record
+}
+
+// The message reading the page length gives, or "" when the value was taken.
+std::string pageLengthFailure(const std::filesystem::path& folder, std::int16_t hotel,
+                              bool compressed) {
+    try {
+        readPageLength(folder, hotel, compressed);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST_F(PrintFolderTest, APageLengthOutsideTheIntegerFieldStopsTheRun) {
+    testing::PrintData data;
+    data.counters = {{4, 4294967297, 32767}, {5, -1, 32768}};
+    writeData(data);
+    EXPECT_EQ(pageLengthFailure(folder_, 4, true),
+              "Il valore '4294967297' del campo LungPagComp nella tabella Contatori di "
+              "Contatori.mdb (NumeroHotel 4) non è una lunghezza di pagina valida (0-32767)");
+    EXPECT_EQ(readPageLength(folder_, 4, false), 32767);
+    EXPECT_EQ(pageLengthFailure(folder_, 5, true),
+              msg::pageLengthOutOfRange("LungPagComp", 5, "-1"));
+    EXPECT_EQ(pageLengthFailure(folder_, 5, false),
+              msg::pageLengthOutOfRange("LungPagNoComp", 5, "32768"));
+}
+
+TEST_F(PrintFolderTest, AFontNameLongerThanALineOfAHundredCharactersIsRefused) {
+    const std::string hundred(100, 'F');
+    put("FontStp.txt", "  " + hundred + "  \r\n");
+    EXPECT_EQ(readFontName(folder_), hundred);
+    put("FontStp.txt", "\xC8" + std::string(99, 'F') + "\r\n");  // 100 characters, 101 bytes
+    EXPECT_EQ(readFontName(folder_).size(), 101u);
+    put("FontStp.txt", hundred + "F\r\n");
+    EXPECT_THROW(readFontName(folder_), Error);
+    put("FontStp.txt", "Lucida Console\r\n" + std::string(10 << 20, 'x'));
+    EXPECT_EQ(readFontName(folder_), "Lucida Console");
+
+    put("FontStp.txt", std::string(10 << 20, 'F'));  // ten megabytes on one line
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        readFontName(folder_);
+        FAIL() << "a font name of ten megabytes was taken";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), msg::fontNameTooLong(folder_ / "FontStp.txt", 100));
+        EXPECT_EQ(std::string(error.what()),
+                  "Il nome del carattere di stampa nel file '" +
+                      (folder_ / "FontStp.txt").string() +
+                      "' non è valido: deve stare sulla prima riga e avere al più 100 caratteri");
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    RecordProperty("ten_megabyte_font_ms", static_cast<int>(took.count()));
+    EXPECT_LT(took.count(), 1000);
 }
 
 TEST_F(PrintFolderTest, FontFromTheFirstLineOfFontStp) {

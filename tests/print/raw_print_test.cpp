@@ -9,6 +9,8 @@
 namespace planora::print {
 namespace {
 
+const QueueLookup noQueues = [](std::string_view) { return QueueState::Missing; };
+
 using testing::groups;
 
 const std::string kEsc = "\x1B";
@@ -43,7 +45,7 @@ class RawPrintTest : public testing::PrintFolderTest {
         options.destination = destination;
         options.compressed = compressed;
         const PrintJob job = preparePrint(context, options, [](const std::string&) { return ""; });
-        const std::string where = printRaw(job, [](std::string_view) { return false; });
+        const std::string where = printRaw(job, noQueues);
         EXPECT_EQ(where, (folder_ / "out.prn").string());
         return get("out.prn");
     }
@@ -110,6 +112,19 @@ TEST_F(RawPrintTest, AMarginAsLongAsThePageBreaksOnlyAtFormFeeds) {
               "\x06\x07\x08\x09\x0A" + margin + "A\r\nB\r\nC\r\nD\r\nE\r\n\f" + margin + "F\r\n\f");
 }
 
+TEST_F(RawPrintTest, APageLengthOfNoLinesBreaksOnlyAtFormFeeds) {
+    data_.counters = {{1, 0, 0}};
+    std::vector<std::string> lines(70, "A");
+    lines.push_back("\f");
+    lines.push_back("B");
+    writeBoard(lines);
+    std::string expected = kNormal + kMargin;
+    for (int i = 0; i < 70; ++i) {
+        expected += "A\r\n";
+    }
+    EXPECT_EQ(printed("Aghi"), expected + "\f" + kMargin + "B\r\n\f");
+}
+
 TEST_F(RawPrintTest, NoPageHoldingOnlyItsMarginAtTheEnd) {
     writeBoard({"A", "B"});  // fills the first page exactly
     EXPECT_EQ(printed("Aghi"), kNormal + kMargin + "A\r\nB\r\n\f");
@@ -148,7 +163,7 @@ TEST_F(RawPrintTest, ACommandValueThatIsNotAByteIsReportedBeforeAnythingIsWritte
     writeData(data_);
     const PrintJob job = preparePrint({folder_, "", 1, ""}, {"Enorme", "", true, false, false});
     try {
-        printRaw(job, [](std::string_view) { return false; });
+        printRaw(job, noQueues);
         FAIL() << "a value of 300 was sent";
     } catch (const Error& error) {
         EXPECT_EQ(std::string(error.what()),
