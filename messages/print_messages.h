@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -41,5 +42,15 @@ std::string cupsJobState(int ippJobState);
 std::string noSystemPrinter(std::string_view target);
 std::string printerCannotStart(std::string_view printer);
 std::string pdfCannotStart(const std::filesystem::path& file);
+
+// --- The separator of the CSV export ---
+// The separator of the file, as it is shown (cut when long), and why the export cannot use it.
+std::string csvBadSeparator(const std::filesystem::path& file, std::string_view separator,
+                            std::string_view reason);
+std::string csvSeparatorEmpty();
+std::string csvSeparatorHoldsQuote();
+std::string csvSeparatorHoldsLineEnd();
+std::string csvSeparatorIsDecimalMark();
+std::string csvSeparatorTooLong(std::size_t characters, std::size_t most);
 
 }  // namespace planora::msg
