@@ -128,15 +128,28 @@ bool isFrameByte(char byte) {
            value == 218;
 }
 
-bool isFrameAt(std::string_view line, std::size_t index) {
-    if (index >= line.size() || !isFrameByte(line[index])) {
+bool isFrameCharacter(char c) {
+    return isFrameByte(c) || c == '|' || c == '+';
+}
+
+bool isFramedLine(std::string_view line) {
+    return line.size() == kWidth && std::ranges::all_of(kFrameColumns, [&](std::size_t column) {
+               return isFrameCharacter(line[column - 1]);
+           });
+}
+
+bool isRuleAt(std::string_view line, std::size_t index) {
+    if (index >= line.size() || !isFrameCharacter(line[index])) {
         return false;
     }
-    if (line.size() == kWidth &&
-        std::ranges::find(kFrameColumns, index + 1) != kFrameColumns.end()) {
+    if (std::ranges::find(kFrameColumns, index + 1) != kFrameColumns.end() && isFramedLine(line)) {
         return true;
     }
-    return std::ranges::all_of(line, isFrameByte);
+    return std::ranges::all_of(line, isFrameCharacter);
+}
+
+bool isFrameAt(std::string_view line, std::size_t index) {
+    return index < line.size() && isFrameByte(line[index]) && isRuleAt(line, index);
 }
 
 }  // namespace grid

@@ -54,10 +54,17 @@ bool isBlank(const std::string& line, Field field);
 
 // The bytes the frame is drawn with: 179, 180, 191 to 197, 217 and 218.
 bool isFrameByte(char byte);
-// Whether the byte at `index` (from 0) of a board line is part of the frame: a frame byte at a
-// frame column of a framed line (132 characters), or any byte of a line made only of frame
-// bytes (a rule). Elsewhere the same values are Windows-1252 letters: "CITTÀ" ends in the byte
-// of the bottom-left corner.
+// A character that may draw the frame: a frame byte, or the "|" and "+" that stand for it in
+// a board saved as plain text.
+bool isFrameCharacter(char c);
+// A line of 132 characters whose frame columns all hold frame characters.
+bool isFramedLine(std::string_view line);
+// Whether the character at `index` (from 0) of a board line is a rule: a frame character at a
+// frame column of a framed line, or any character of a line made only of frame characters.
+// Elsewhere the same characters are what they are: "CITTÀ" ends in the byte of the
+// bottom-left corner, and "O'Brien|Joe" holds a bar.
+bool isRuleAt(std::string_view line, std::size_t index);
+// Whether the byte at `index` is part of the frame: a frame byte that is a rule (isRuleAt).
 bool isFrameAt(std::string_view line, std::size_t index);
 
 }  // namespace grid

@@ -230,4 +230,27 @@ const char* const kMdbwriteUsage =
     "\n"
     "I file sono fatti per Planora e per libmdb; non è verificato che Access li apra.\n";
 
+std::string mdbTextHoldsNul() {
+    return "contiene il carattere U+0000, dove libmdb chiude il testo: il resto andrebbe perso";
+}
+
+std::string mdbShownBlob(std::string_view bytes) {
+    constexpr std::size_t kShown = 20;
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string shown = "X'";
+    for (const char c : bytes.substr(0, kShown)) {
+        shown += kHex[static_cast<unsigned char>(c) >> 4];
+        shown += kHex[static_cast<unsigned char>(c) & 0xF];
+    }
+    return shown + (bytes.size() > kShown ? "…'" : "'");
+}
+
+std::string mdbBlobOutsideBlob() {
+    return "è un BLOB in un campo che non è dichiarato BLOB: la copia lo scriverebbe come testo";
+}
+
+std::string mdbBooleanNotYesNo() {
+    return "un campo BOOLEAN tiene 0, 1 o -1: un altro numero diventerebbe Sì";
+}
+
 }  // namespace planora::msg

@@ -63,4 +63,11 @@ extern const char* const kMdbwriteUsage;
 // --- planora demo --format ---
 std::string demoUnknownFormat(std::string_view format);
 
+// --- Values the copy would not keep ---
+std::string mdbTextHoldsNul();
+// A BLOB as the messages show it: X'...' in hex, cut after 20 bytes.
+std::string mdbShownBlob(std::string_view bytes);
+std::string mdbBlobOutsideBlob();
+std::string mdbBooleanNotYesNo();
+
 }  // namespace planora::msg

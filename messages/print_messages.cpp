@@ -1,5 +1,7 @@
 #include "messages/print_messages.h"
 
+#include <algorithm>
+
 #include "messages/messages.h"
 
 namespace planora::msg {
@@ -145,6 +147,42 @@ std::string fontNameTooLong(const std::filesystem::path& file, std::size_t maxCh
     return "Il nome del carattere di stampa nel file " + msg::quoted(file) +
            " non è valido: deve stare sulla prima riga e avere al più " +
            std::to_string(maxCharacters) + " caratteri";
+}
+
+std::string csvBadSeparator(const std::filesystem::path& file, std::string_view separator,
+                            std::string_view reason) {
+    constexpr std::size_t kShownBytes = 40;
+    std::size_t cut = std::min(separator.size(), kShownBytes);
+    while (cut < separator.size() && (static_cast<unsigned char>(separator[cut]) & 0xC0) == 0x80) {
+        --cut;  // not inside a UTF-8 sequence
+    }
+    std::string text = printable(separator.substr(0, cut));
+    if (cut < separator.size()) {
+        text += "…";
+    }
+    return "Il separatore \"" + text + "\" del file " + msg::quoted(file) +
+           " non si può usare per l'esportazione CSV: " + std::string(reason);
+}
+
+std::string csvSeparatorEmpty() {
+    return "è vuoto";
+}
+
+std::string csvSeparatorHoldsQuote() {
+    return "contiene le virgolette (\")";
+}
+
+std::string csvSeparatorHoldsLineEnd() {
+    return "contiene un a capo";
+}
+
+std::string csvSeparatorIsDecimalMark() {
+    return "è uguale al separatore decimale della seconda riga";
+}
+
+std::string csvSeparatorTooLong(std::size_t characters, std::size_t most) {
+    return "ha " + std::to_string(characters) + " caratteri, più dei " + std::to_string(most) +
+           " ammessi";
 }
 
 }  // namespace planora::msg

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -66,5 +67,15 @@ std::string targetTimedOut(std::string_view target, const std::filesystem::path&
 // --- Settings that are out of range ---
 std::string pageLengthOutOfRange(std::string_view field, int hotel, std::string_view value);
 std::string fontNameTooLong(const std::filesystem::path& file, std::size_t maxCharacters);
+
+// --- The separator of the CSV export ---
+// The separator of the file, as it is shown (cut when long), and why the export cannot use it.
+std::string csvBadSeparator(const std::filesystem::path& file, std::string_view separator,
+                            std::string_view reason);
+std::string csvSeparatorEmpty();
+std::string csvSeparatorHoldsQuote();
+std::string csvSeparatorHoldsLineEnd();
+std::string csvSeparatorIsDecimalMark();
+std::string csvSeparatorTooLong(std::size_t characters, std::size_t most);
 
 }  // namespace planora::msg

@@ -2,6 +2,7 @@
 // declared types mapped to Access types and widened when a value needs it.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <fstream>
@@ -203,6 +204,57 @@ TEST_F(Mdbwrite, IntegersBeyondADoubleAreRefusedNotRounded) {
                   "oltre 9.007.199.254.740.992 perderebbe le ultime cifre in "
                   "precisione doppia\n");
     EXPECT_FALSE(fs::exists(target() / "Enormi.mdb"));
+}
+
+// A SQLite file made by SQL, for values the fixture's writer does not store (a BLOB in a TEXT
+// column, a BOOLEAN of 3.5).
+void writeBySql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql;
+}
+
+TEST_F(Mdbwrite, ValuesTheCopyWouldChangeAreRefused) {
+    struct Case {
+        std::string declared, values, shown, row, type, reason;
+    };
+    const std::string nul =
+        "contiene il carattere U+0000, dove libmdb chiude il testo: il resto andrebbe perso";
+    const std::string blob =
+        "è un BLOB in un campo che non è dichiarato BLOB: la copia lo scriverebbe come testo";
+    const std::string yesNo = "un campo BOOLEAN tiene 0, 1 o -1: un altro numero diventerebbe Sì";
+    const std::vector<Case> cases = {
+        {"TEXT", "('x'), (CAST(X'610062' AS TEXT))", "\"a\\x00b\"", "2", "Testo", nul},
+        {"TEXT", "(X'00FF')", "X'00FF'", "1", "Testo", blob},
+        {"TEXT", "(X'4142')", "X'4142'", "1", "Testo", blob},
+        {"INTEGER", "(1), (X'01')", "X'01'", "2", "Intero lungo", blob},
+        {"BOOLEAN", "(1), (0), (-1), (3.5)", "3.5", "4", "Sì/No", yesNo},
+        {"BOOLEAN", "(2)", "2", "1", "Sì/No", yesNo},
+        {"BOOLEAN", "(NULL), (0.5)", "0.5", "2", "Intero", yesNo},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(source());
+        fs::remove_all(target());
+        fs::create_directories(source());
+        writeBySql(source() / "Ospiti.sqlite", "CREATE TABLE Ospiti (Nome " + c.declared +
+                                                   "); INSERT INTO Ospiti VALUES " + c.values);
+        EXPECT_EQ(convert(), 1) << c.values;
+        EXPECT_EQ(err_.str(),
+                  "planora-mdbwrite: Il valore " + c.shown + " del campo \"Nome\" (riga " + c.row +
+                      ") della tabella \"Ospiti\" del file '" + (target() / "Ospiti.mdb").string() +
+                      "' non può essere scritto come " + c.type + ": " + c.reason + "\n");
+        EXPECT_FALSE(fs::exists(target() / "Ospiti.mdb"));
+    }
+}
+
+TEST_F(Mdbwrite, YesNoNumbersAndBlobsInBlobColumnsAreKept) {
+    writeBySql(source() / "Ospiti.sqlite",
+               "CREATE TABLE Ospiti (Sì BOOLEAN, Dati BLOB, Nome TEXT); INSERT INTO Ospiti "
+               "VALUES (1.0, X'00FF', 'a'), (-1, NULL, 'b'), (0, X'', 'c')");
+    ASSERT_EQ(convert(), 0) << err_.str();
+    expectSameValues("Ospiti");
 }
 
 TEST_F(Mdbwrite, TablesAndRowsKeepTheirOrderWithoutSqlitesOwnTables) {

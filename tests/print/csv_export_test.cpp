@@ -4,6 +4,7 @@
 
 #include "board/board_file.h"
 #include "board/encoding.h"
+#include "csv_read_back.h"
 #include "db/error.h"
 #include "print/csv_export.h"
 #include "print_fixture.h"
@@ -26,8 +27,16 @@ std::string rowWithCompany(std::string_view company) {
     return row;
 }
 
+// A framed board row with an amount at the end of the notes field.
+std::string rowWithAmount(std::string_view amount) {
+    std::string row = board::grid::blankRow();
+    board::grid::putRight(row, board::grid::kNote, amount);
+    return row;
+}
+
 TEST(CsvLine, TheWorkedExample) {
-    EXPECT_EQ(csv("|  1.234,50 |"), ", €1234.50 ,");
+    EXPECT_TRUE(
+        csv(rowWithAmount("  1.234,50 ")).ends_with(",  " + std::string(17, ' ') + " €1234.50 ,"));
     EXPECT_EQ(csv(" -12,00"), "€-12.00");
     EXPECT_EQ(csv("07/12/2026"), "07/12/2026");
     EXPECT_EQ(csv("ROSSI, MARIO"), "ROSSI  MARIO");
@@ -40,19 +49,27 @@ TEST(CsvLine, CommasDotsAndMinusSignsNeedTheirDigits) {
     EXPECT_EQ(csv(",12"), " 12");            // nothing before the first column
     EXPECT_EQ(csv("12."), "12.");
     EXPECT_EQ(csv("a - b -5"), "a   b -5");
-    EXPECT_EQ(csv("x+y"), "x,y");  // "+" is a rule too
+    EXPECT_EQ(csv("x+y"), "x+y");  // a "+" outside the frame is a plus
 }
 
 TEST(CsvLine, MarksAreTakenWholeOrByTheirFirstCharacter) {
     const CsvMarks marks{"; ", ",", "$USD"};
-    EXPECT_EQ(csv("|a|  1.234,50|", marks), "; a;  $1234,50; ");
+    std::string row = rowWithAmount("  1.234,50");
+    board::grid::putLeft(row, board::grid::kStato, "a");
+    EXPECT_TRUE(
+        csv(row, marks)
+            .ends_with("; a" + std::string(9, ' ') + "; " + std::string(21, ' ') + "$1234,50; "));
     const CsvMarks noCurrency{",", ".", ""};
-    EXPECT_EQ(csv("|  1.234,50 |", noCurrency), ",  1234.50 ,");
+    EXPECT_TRUE(csv(rowWithAmount("  1.234,50 "), noCurrency)
+                    .ends_with("," + std::string(21, ' ') + "1234.50 ,"));
 }
 
 TEST(CsvLine, TheCurrencyMarkStaysInsideTheAmountsField) {
     // No blank in the amount's own field: no mark, and the blank of the field before stays.
-    EXPECT_EQ(csv("A B|1.234,50|"), "A B,1234.50,");
+    std::string row = board::grid::blankRow();
+    board::grid::putLeft(row, board::grid::kTipo, "A B");
+    board::grid::putLeft(row, board::grid::kNome, "1.234,50");
+    EXPECT_NE(csv(row).find(",A B   ,1234.50" + std::string(17, ' ') + ","), std::string::npos);
     EXPECT_EQ(csv("1,50"), "1.50");
 }
 
@@ -132,12 +149,18 @@ TEST_F(PrintFolderTest, TheWholeFileOfABoard) {
     std::string expectedBottom = csv(board::grid::bottomRule(), {";", ",", "€"});
     EXPECT_EQ(get("fd7.csv"), kBom + " Hotel : Prova\r\n" + expectedTop + "\r\n" + expectedRow +
                                   "\r\n" + expectedBottom + "\r\nTotale Generale :   12\r\n");
+    const testing::CsvRows rows = testing::readCsvBack(file, ";");
+    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows[2].size(), 12u);
+    EXPECT_EQ(rows[2][4], "CITTÀ SRL" + std::string(16, ' '));
+    EXPECT_EQ(rows[4], std::vector<std::string>{"Totale Generale :   12"});
 }
 
 TEST_F(PrintFolderTest, AnEmptyBoardGivesAFileWithNoLines) {
     writeBoard({});
     exportCsv(folder_, "");
     EXPECT_EQ(get("fd.csv"), kBom);
+    EXPECT_TRUE(testing::readCsvBack(folder_ / "fd.csv", ",").empty());
 }
 
 TEST_F(PrintFolderTest, TheBoardFileIsFoundWithoutRegardToCaseAndTheCsvReplaced) {
@@ -146,6 +169,7 @@ TEST_F(PrintFolderTest, TheBoardFileIsFoundWithoutRegardToCaseAndTheCsvReplaced)
     const auto file = exportCsv(folder_, "AB");
     EXPECT_EQ(file.filename(), "FDab.CSV");
     EXPECT_EQ(get("FDab.CSV"), kBom + "x 12\r\n");
+    EXPECT_EQ(testing::readCsvBack(file, ","), (testing::CsvRows{{"x 12"}}));
 }
 
 TEST_F(PrintFolderTest, AMissingBoardIsReportedAndNothingWritten) {
@@ -158,6 +182,117 @@ TEST_F(PrintFolderTest, AMissingBoardIsReportedAndNothingWritten) {
                       "' non esiste: crearlo prima con \"Stampa\" nella finestra principale");
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "fd9.csv"));
+}
+
+// A framed row with a guest's name (UTF-8 in, board bytes out).
+std::string rowWithName(std::string_view name) {
+    std::string row = board::grid::blankRow();
+    board::grid::putLeft(row, board::grid::kNome, board::utf8ToCp1252(name));
+    return row;
+}
+
+// The frame of a board as the preview saves it: "|" for bars, "+" for crossings, "-" between.
+std::string plainText(const std::string& line) {
+    std::string saved = line;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (board::grid::isFrameAt(line, i)) {
+            const auto byte = static_cast<unsigned char>(line[i]);
+            saved[i] = byte == 196 ? '-' : (byte == 179 ? '|' : '+');
+        }
+    }
+    return saved;
+}
+
+TEST(CsvLine, BarsAndPlusesAreRulesOnlyWhereTheFrameIs) {
+    const std::string named = csv(rowWithName("A|B+C"));
+    EXPECT_NE(named.find(",A|B+C" + std::string(20, ' ') + ","), std::string::npos) << named;
+    EXPECT_EQ(std::count(named.begin(), named.end(), ','), 11);
+
+    const std::string saved = csv(plainText(rowWithName("A|B+C")));
+    EXPECT_EQ(saved, named) << "a framed line saved with \"|\" at its frame columns";
+    const std::string rule = csv(plainText(board::grid::middleRule()));
+    EXPECT_EQ(rule.size(), board::grid::kWidth);
+    EXPECT_EQ(std::count(rule.begin(), rule.end(), ','), 11) << rule;
+
+    // 132 characters with a bar in the first column only: no framed line.
+    const std::string notFramed = "|" + std::string(board::grid::kWidth - 1, 'x');
+    EXPECT_EQ(csv(notFramed), notFramed);
+    EXPECT_EQ(csv("x|y"), "x|y");
+}
+
+TEST(CsvLine, FieldsWithTheSeparatorOrAQuoteGoBetweenQuotes) {
+    EXPECT_EQ(csv("\"Bob Rossi"), "\"\"\"Bob Rossi\"");
+    EXPECT_EQ(csv("a;b", {";", ".", ""}), "\"a;b\"");
+    EXPECT_EQ(csv("a;b"), "a;b");
+    const std::string row = csv(rowWithName("O\"Brien|Joe+Ann;X"), {";", ",", "€"});
+    EXPECT_NE(row.find(";\"O\"\"Brien|Joe+Ann;X" + std::string(8, ' ') + "\";"), std::string::npos)
+        << row;
+    // The end of a field and a separator of two characters must not read as a separator.
+    std::string tail = board::grid::blankRow();
+    board::grid::putRight(tail, board::grid::kNote, "xa");
+    EXPECT_TRUE(csv(tail, {"aa", ".", ""}).ends_with("aa\"" + std::string(28, ' ') + "xa\"aa"));
+}
+
+TEST_F(PrintFolderTest, GuestsWithQuotesAndBarsReadBackRowForRow) {
+    const std::vector<std::string> names = {"\"Bob Rossi", "O\"Brien|Joe+Ann;X", "CITTÀ \"Ù\"",
+                                            "Anna;Maria"};
+    std::vector<std::string> lines = {board::utf8ToCp1252(" Hotel : \"Prova\""),
+                                      board::grid::topRule()};
+    for (std::size_t i = 0; lines.size() < 47; ++i) {
+        lines.push_back(rowWithName(names[i % names.size()]));
+    }
+    lines.push_back(board::grid::bottomRule());
+    lines.push_back("Totale Generale :   12");
+    writeBoard(lines);
+    for (const std::string separator : {",", ";", "|", "; "}) {
+        put("SeparatoreXLS.txt", separator + "\r\n.\r\n€\r\n");
+        const testing::CsvRows rows = testing::readCsvBack(exportCsv(folder_, ""), separator);
+        ASSERT_EQ(rows.size(), 49u) << separator;
+        EXPECT_EQ(rows.front(), std::vector<std::string>{" Hotel : \"Prova\""});
+        for (std::size_t r = 1; r < 48; ++r) {
+            ASSERT_EQ(rows[r].size(), 12u) << separator << " row " << r;
+        }
+        for (std::size_t r = 2; r < 47; ++r) {
+            const std::string& name = names[(r - 2) % names.size()];
+            EXPECT_EQ(rows[r][3], name + std::string(25 - board::utf8ToCp1252(name).size(), ' '));
+        }
+    }
+}
+
+TEST_F(PrintFolderTest, SeparatorsThatCannotReadBackStopTheExport) {
+    writeBoard({"a,12"});
+    const auto refusal = [&](const std::string& separator, const std::string& decimalMark) {
+        put("SeparatoreXLS.txt", separator + "\r\n" + decimalMark + "\r\n€\r\n");
+        try {
+            exportCsv(folder_, "");
+        } catch (const Error& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    const auto message = [&](const std::string& shown, const std::string& reason) {
+        return "Il separatore \"" + shown + "\" del file '" +
+               (folder_ / "SeparatoreXLS.txt").string() +
+               "' non si può usare per l'esportazione CSV: " + reason;
+    };
+    EXPECT_EQ(refusal("", "."), message("", "è vuoto"));
+    EXPECT_EQ(refusal("\"", "."), message("\"", "contiene le virgolette (\")"));
+    EXPECT_EQ(refusal(";\r;", "."), message(";\\r;", "contiene un a capo"));
+    EXPECT_EQ(refusal(",", ","),
+              message(",", "è uguale al separatore decimale della seconda riga"));
+    EXPECT_EQ(refusal(std::string(17, ';'), "."),
+              message(std::string(17, ';'), "ha 17 caratteri, più dei 16 ammessi"));
+    std::string huge;
+    for (int i = 0; i < 500000; ++i) {
+        huge += "à";  // a megabyte
+    }
+    EXPECT_EQ(refusal(huge, "."),
+              message(huge.substr(0, 40) + "…", "ha 500000 caratteri, più dei 16 ammessi"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "fd.csv"));
+
+    const std::string sixteen = "àèìòù;:àèìòù;:àè";  // sixteen characters, more bytes
+    EXPECT_EQ(refusal(sixteen, "."), "no error");
+    EXPECT_EQ(testing::readCsvBack(folder_ / "fd.csv", sixteen), (testing::CsvRows{{"a 12"}}));
 }
 
 }  // namespace

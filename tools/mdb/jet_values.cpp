@@ -128,6 +128,9 @@ const std::string& textOf(const db::Value& value) {
 }
 
 std::string textBytes(const db::Value& value, std::size_t mostCharacters) {
+    if (textOf(value).find('\0') != std::string::npos) {
+        throw ValueRejected(msg::mdbTextHoldsNul());
+    }
     const std::u16string text = utf16Of(textOf(value));
     if (text.size() > mostCharacters) {
         throw ValueRejected(msg::mdbTextTooLong(text.size(), mostCharacters));

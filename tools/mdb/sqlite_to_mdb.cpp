@@ -15,6 +15,7 @@
 #include "tools/mdb/jet_row.h"
 #include "tools/mdb/jet_values.h"
 #include "tools/mdb/jet_writer.h"
+#include "tools/mdb/sqlite_stored.h"
 
 namespace planora::jet {
 
@@ -184,7 +185,9 @@ CopyCount writeMdbCopy(const fs::path& sqliteFile, const fs::path& mdbFile,
             continue;
         }
         const db::TablePtr table = source->loadTable(name);
-        TableWriter& out = writer.addTable(table->name(), accessColumnsFor(*table, notes));
+        const std::vector<Column> columns = accessColumnsFor(*table, notes);
+        checkStoredValues(sqliteFile, *table, mdbFile, columns);
+        TableWriter& out = writer.addTable(table->name(), columns);
         std::vector<db::Value> row(table->columns().size());
         for (std::size_t r = 0; r < table->rowCount(); ++r) {
             for (std::size_t c = 0; c < row.size(); ++c) {
