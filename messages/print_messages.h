@@ -42,4 +42,9 @@ std::string noSystemPrinter(std::string_view target);
 std::string printerCannotStart(std::string_view printer);
 std::string pdfCannotStart(const std::filesystem::path& file);
 
+// --- The archive folder ---
+std::string archiveFolderOutside(const std::filesystem::path& folder,
+                                 const std::filesystem::path& leadsTo);
+std::string archiveFolderNotAFolder(const std::filesystem::path& folder);
+
 }  // namespace planora::msg
