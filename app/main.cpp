@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "files/file_size_signal.h"
 #include "messages/cli_messages.h"
 
 #ifdef PLANORA_WITH_GUI
@@ -10,6 +11,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    planora::files::ignoreFileSizeSignal();
     // The commands and the windows report their own failures; nothing that escapes them may end
     // the program through std::terminate without a word.
     try {

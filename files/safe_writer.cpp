@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +31,35 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// The mode the new content takes: an existing regular file keeps its permission bits, and one the
+// user may not write is refused (as root the system would let it pass, so the bits decide).
+mode_t modeFor(const fs::path& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return newFileMode();
+    }
+    if ((info.st_mode & S_IWUSR) == 0) {
+        throw Error(msg::outputReadOnly(target));
+    }
+    return info.st_mode & 07777;
+}
+
+// Gives the temporary file a name that must not exist yet; EEXIST when it does. A file system
+// without the no-replace rename gets a hard link, which never replaces either.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return errno;
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    ::unlink(from.c_str());
+    return 0;
+}
+
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -41,21 +71,22 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-SafeFile::SafeFile(fs::path target) : target_(std::move(target)) {
+SafeFile::SafeFile(fs::path target, Purpose purpose) : target_(std::move(target)) {
     std::error_code ignored;
     if (fs::is_directory(fs::symlink_status(target_, ignored))) {
         throw Error(msg::notARegularFile(target_));
     }
+    const mode_t mode = purpose == Purpose::kReplace ? modeFor(target_) : newFileMode();
     const fs::path folder = folderOf(target_);
     std::string pattern = (folder / ("~" + target_.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
-        throw Error(msg::cannotCreateTemporary(folder, errno));
+        throw Error(msg::cannotCreateTemporary(target_, errno));
     }
     temporary_ = name.data();
-    ::fchmod(fd_, newFileMode());
+    ::fchmod(fd_, mode);
 }
 
 SafeFile::~SafeFile() {
@@ -96,7 +127,7 @@ void SafeFile::writeAt(std::uint64_t offset, std::string_view bytes) {
     }
 }
 
-void SafeFile::commit() {
+void SafeFile::flush() {
     if (fd_ < 0) {
         throw Error(msg::cannotWriteFile(target_, EBADF));
     }
@@ -107,6 +138,10 @@ void SafeFile::commit() {
         throw Error(msg::cannotWriteFile(target_, error));
     }
     fd_ = -1;
+}
+
+void SafeFile::commit() {
+    flush();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         discard();
@@ -114,6 +149,25 @@ void SafeFile::commit() {
     }
     committed_ = true;
     syncFolder(folderOf(target_));
+}
+
+fs::path SafeFile::commitAsNew(const std::function<fs::path(int)>& nameFor) {
+    flush();
+    for (int attempt = 1; attempt <= kMaxNewNames; ++attempt) {
+        const fs::path name = nameFor(attempt);
+        const int error = renameNoReplace(temporary_, name);
+        if (error == 0) {
+            committed_ = true;
+            syncFolder(folderOf(name));
+            return name;
+        }
+        if (error != EEXIST) {
+            discard();
+            throw Error(msg::cannotWriteFile(name, error));
+        }
+    }
+    discard();
+    throw Error(msg::cannotWriteFile(target_, EEXIST));
 }
 
 void writeFileSafely(const fs::path& target, std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -14,11 +15,17 @@ namespace planora::files {
 // which is flushed to disk and then renamed over the target; the folder is flushed too. Several
 // workstations and several runs may write the same target at once: the last rename wins whole.
 //
-// Until commit() the target is untouched; a SafeFile destroyed without commit() removes its
-// temporary file. Failures throw planora::Error naming the file and the system's reason.
+// A target that exists keeps its permission bits; one without the user's write permission is
+// not replaced (the constructor throws). Until commit() the target is untouched; a SafeFile
+// destroyed without commit() removes its temporary file. Failures throw planora::Error naming the
+// file and the system's reason.
 class SafeFile {
   public:
-    explicit SafeFile(std::filesystem::path target);
+    // What the content becomes: the new content of target (commit()), or a file of a name not
+    // yet taken (commitAsNew()), which replaces nothing and so takes the umask's permissions.
+    enum class Purpose { kReplace, kNewFile };
+
+    explicit SafeFile(std::filesystem::path target, Purpose purpose = Purpose::kReplace);
     ~SafeFile();
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
@@ -30,11 +37,19 @@ class SafeFile {
     void writeAt(std::uint64_t offset, std::string_view bytes);
     // Flushes the temporary file, renames it over the target and flushes the folder.
     void commit();
+    // Instead of commit(), for files that must never replace another: the content takes the
+    // first of nameFor(1), nameFor(2), ... that does not exist, each tried by an exclusive
+    // rename, so that writers at once get names of their own. The names must lie in the
+    // target's folder. Returns the name taken.
+    std::filesystem::path commitAsNew(const std::function<std::filesystem::path(int)>& nameFor);
 
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& temporary() const { return temporary_; }
 
   private:
+    static constexpr int kMaxNewNames = 10000;
+
+    void flush();
     void discard() noexcept;
 
     std::filesystem::path target_;

@@ -70,6 +70,8 @@ std::string systemReason(int errnum) {
         case EMFILE:
         case ENFILE:
             return "troppi file aperti";
+        case EFBIG:
+            return "il file supera la dimensione massima consentita";
         case EXDEV:
             return "si trova su un altro disco";
         case ENODEV:
@@ -80,8 +82,11 @@ std::string systemReason(int errnum) {
     }
 }
 
-std::string cannotCreateTemporary(const std::filesystem::path& folder, int errnum) {
-    return "Impossibile creare un file temporaneo nella cartella " + quoted(folder) + ": " +
+std::string cannotCreateTemporary(const std::filesystem::path& file, int errnum) {
+    const std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    return "Impossibile scrivere il file " + quoted(file) +
+           ": non si può creare un file temporaneo nella cartella " + quoted(folder) + ": " +
            systemReason(errnum);
 }
 
@@ -118,6 +123,12 @@ std::string badStationCode(std::string_view variable, std::string_view value) {
     return "La variabile d'ambiente " + std::string(variable) + " vale \"" + printable(value) +
            "\": il codice della stazione deve poter far parte di un nome di file (al più 32 "
            "caratteri, senza \"/\", \"\\\", \"..\" né caratteri di controllo)";
+}
+
+std::string outputReadOnly(const std::filesystem::path& file) {
+    return "Il file " + quoted(file) +
+           " è di sola lettura e non è stato sostituito: togliergli la protezione dalla scrittura "
+           "per aggiornarlo";
 }
 
 }  // namespace planora::msg

@@ -23,7 +23,8 @@ std::string printable(std::string_view value);
 std::string systemReason(int errnum);
 
 // --- Files the program writes or looks up ---
-std::string cannotCreateTemporary(const std::filesystem::path& folder, int errnum);
+// The temporary file for a new content of a file cannot be made in its folder.
+std::string cannotCreateTemporary(const std::filesystem::path& file, int errnum);
 std::string cannotWriteFile(const std::filesystem::path& file, int errnum);
 std::string cannotReplaceFile(const std::filesystem::path& file, int errnum);
 std::string notARegularFile(const std::filesystem::path& path);
@@ -34,5 +35,9 @@ std::string boardFileMissing(const std::filesystem::path& file);
 
 // --- The station code ---
 std::string badStationCode(std::string_view variable, std::string_view value);
+
+// --- Outputs that are replaced ---
+// A file the program would replace has no write permission for its user.
+std::string outputReadOnly(const std::filesystem::path& file);
 
 }  // namespace planora::msg

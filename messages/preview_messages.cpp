@@ -34,4 +34,11 @@ std::string mailProgramKilled(const std::filesystem::path& program, int signal) 
            std::to_string(signal);
 }
 
+std::string boardChangedSincePreview(const std::filesystem::path& file) {
+    return "Il file del tableau " + quoted(file) +
+           " è cambiato dopo che l'anteprima lo ha letto (un tableau è stato creato di nuovo): "
+           "la pagina non è stata salvata, per non perdere il tableau nuovo. Premere \"Inizio\" "
+           "per vedere il tableau nuovo";
+}
+
 }  // namespace planora::msg

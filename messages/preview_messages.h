@@ -19,4 +19,7 @@ std::string cannotStartMailProgram(const std::filesystem::path& program, int err
 std::string mailProgramFailed(const std::filesystem::path& program, int status);
 std::string mailProgramKilled(const std::filesystem::path& program, int signal);
 
+// "Sa&lva" finds the board file rewritten since the preview read it.
+std::string boardChangedSincePreview(const std::filesystem::path& file);
+
 }  // namespace planora::msg

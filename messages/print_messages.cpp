@@ -185,4 +185,17 @@ std::string csvSeparatorTooLong(std::size_t characters, std::size_t most) {
            " ammessi";
 }
 
+std::string archiveFolderOutside(const std::filesystem::path& folder,
+                                 const std::filesystem::path& leadsTo) {
+    return quoted(folder) + " è un collegamento a " + quoted(leadsTo) +
+           ", fuori dalla cartella dei dati: le copie d'archivio non vi sono scritte; "
+           "sostituirlo con una cartella";
+}
+
+std::string archiveFolderNotAFolder(const std::filesystem::path& folder) {
+    return quoted(folder) +
+           " è un file e non la cartella d'archivio: rinominarlo o spostarlo altrove perché le "
+           "copie d'archivio del tableau possano essere create";
+}
+
 }  // namespace planora::msg

@@ -78,4 +78,9 @@ std::string csvSeparatorHoldsLineEnd();
 std::string csvSeparatorIsDecimalMark();
 std::string csvSeparatorTooLong(std::size_t characters, std::size_t most);
 
+// --- The archive folder ---
+std::string archiveFolderOutside(const std::filesystem::path& folder,
+                                 const std::filesystem::path& leadsTo);
+std::string archiveFolderNotAFolder(const std::filesystem::path& folder);
+
 }  // namespace planora::msg

@@ -10,16 +10,19 @@
 
 namespace planora::preview {
 
-BoardPages PreviewBoard::read(const std::filesystem::path& file) {
+files::StampedContent PreviewBoard::read(const std::filesystem::path& file) {
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) {
         throw Error(msg::boardFileMissing(file));
     }
-    return BoardPages(files::readFile(file));
+    return files::readFileStamped(file);
 }
 
 PreviewBoard::PreviewBoard(const std::filesystem::path& dataFolder, std::string_view stationCode)
-    : file_(files::existingBoardFile(dataFolder, stationCode)), pages_(read(file_)) {}
+    : file_(files::existingBoardFile(dataFolder, stationCode)),
+      read_(read(file_)),
+      pages_(std::move(read_.bytes)),
+      stamp_(read_.stamp) {}
 
 void PreviewBoard::firstPage() {
     pages_.loadPage(BoardPages::kFirstPageLimit);
@@ -34,9 +37,11 @@ bool PreviewBoard::nextPage() {
 }
 
 void PreviewBoard::restart() {
-    BoardPages again = read(file_);
+    files::StampedContent board = read(file_);
+    BoardPages again(std::move(board.bytes));
     again.loadPage(BoardPages::kNextPageLimit);
     pages_ = std::move(again);
+    stamp_ = board.stamp;
 }
 
 std::string PreviewBoard::boardForScreen() const {
@@ -48,7 +53,14 @@ std::string PreviewBoard::boardForScreen() const {
 void PreviewBoard::save(std::string_view editedScreenText) {
     BoardPages edited = pages_;
     edited.replacePage(editedScreenText);
-    files::writeFileSafely(file_, edited.content());
+    // A board file gone since is written again: no newer board is lost that way.
+    std::error_code gone;
+    if (std::filesystem::exists(file_, gone) && !files::unchangedSince(file_, stamp_)) {
+        throw Error(msg::boardChangedSincePreview(file_));
+    }
+    const std::string bytes = edited.content();
+    files::writeFileSafely(file_, bytes);
+    stamp_ = files::stampAfterWrite(file_, bytes);
     pages_ = std::move(edited);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_stamp.h"
 #include "preview/board_pages.h"
 
 namespace planora::preview {
@@ -28,7 +29,10 @@ class PreviewBoard {
     // 26000 characters.
     void restart();
     // "Sa&lva": the board file rewritten with the lines before the page, the page as edited and
-    // the lines after it; the preview goes on from the same page.
+    // the lines after it; the preview goes on from the same page. When the file is no longer
+    // the one the preview read (a board built since, here or at another station), it throws
+    // and writes nothing, so that the newer board is not lost; a board file removed meanwhile
+    // is written again.
     void save(std::string_view editedScreenText);
 
     std::string pageForScreen() const { return pages_.pageForScreen(); }
@@ -38,10 +42,12 @@ class PreviewBoard {
     const BoardPages& pages() const { return pages_; }
 
   private:
-    static BoardPages read(const std::filesystem::path& file);
+    static files::StampedContent read(const std::filesystem::path& file);
 
     std::filesystem::path file_;
+    files::StampedContent read_;  // the board as read, until pages_ takes its bytes
     BoardPages pages_;
+    files::FileStamp stamp_;  // of the board file as last read or saved
 };
 
 }  // namespace planora::preview

@@ -58,9 +58,19 @@ void MenuStampa::load() {
     centre();
     const board::SystemClock systemClock;
     const board::Clock& clock = context_.clock != nullptr ? *context_.clock : systemClock;
+    archivePath_ = archiveCopyPath(context_.dataFolder, context_.stationCode, clock.now());
     try {
-        archivePath_ = archiveCopyPath(context_.dataFolder, context_.stationCode, clock.now());
-        writeArchiveCopy(context_.dataFolder, context_.stationCode, archivePath_);
+        // A "doc" that cannot hold copies is said at once: it fails every run until it is fixed.
+        prepareArchiveFolder(context_.dataFolder);
+    } catch (const Error& error) {
+        archiveFailure_ = msg::noArchiveCopy(archivePath_, error.what());
+        archiveFolderFailed_ = true;
+    }
+    try {
+        if (!archiveFailure_) {
+            archivePath_ =
+                writeArchiveCopy(context_.dataFolder, context_.stationCode, archivePath_);
+        }
     } catch (const Error& error) {
         // The menu opens all the same; the archive command says why it has no copy.
         archiveFailure_ = msg::noArchiveCopy(archivePath_, error.what());
@@ -91,7 +101,14 @@ void MenuStampa::showEvent(QShowEvent* event) {
         activated_ = true;
         // Once the window is on screen, as a message it may show needs it there.
         QMetaObject::invokeMethod(
-            this, [this] { activate(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (archiveFolderFailed_) {
+                    showFailure(*archiveFailure_);
+                }
+                activate();
+            },
+            Qt::QueuedConnection);
     }
 }
 

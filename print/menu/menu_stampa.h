@@ -48,6 +48,7 @@ class MenuStampa : public QDialog {
 
     // The options the menu holds, as the print run takes them.
     PrintOptions options() const;
+    // The archive copy this menu made (its usual name taken, the next free one).
     const std::filesystem::path& archivePath() const { return archivePath_; }
     const std::string& codiceAssistenza() const { return codiceAssistenza_; }
 
@@ -78,6 +79,7 @@ class MenuStampa : public QDialog {
     MenuContext context_;
     std::filesystem::path archivePath_;
     std::optional<std::string> archiveFailure_;
+    bool archiveFolderFailed_ = false;  // said when the menu is first shown
     std::string codiceAssistenza_;
     std::function<void()> preview_;
     bool activated_ = false;

@@ -125,8 +125,9 @@ TEST_F(BoardFileFaultsTest, AReadOnlyFolderIsNamedAndTheOldBoardStays) {
     if (::geteuid() != 0) {
         fs::permissions(data, fs::perms::owner_all);
     }
-    EXPECT_EQ(message, "Impossibile creare un file temporaneo nella cartella '" + data.string() +
-                           "': " + reason);
+    EXPECT_EQ(message, "Impossibile scrivere il file '" + (data / "FD").string() +
+                           "': non si può creare un file temporaneo nella cartella '" +
+                           data.string() + "': " + reason);
     EXPECT_EQ(readBytes(data / "FD"), "OLD BOARD");
     EXPECT_EQ(strayFiles(data), std::vector<std::string>{});
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,7 +98,8 @@ TEST_F(SafeWriter, AFolderInTheWayIsNamed) {
 
 TEST_F(SafeWriter, AMissingFolderGivesTheSystemsReason) {
     EXPECT_EQ(errorOf([&] { writeFileSafely(folder_ / "nowhere" / "FD", "x"); }),
-              "Impossibile creare un file temporaneo nella cartella '" +
+              "Impossibile scrivere il file '" + (folder_ / "nowhere" / "FD").string() +
+                  "': non si può creare un file temporaneo nella cartella '" +
                   (folder_ / "nowhere").string() + "': il file o la cartella non esiste");
 }
 
@@ -114,7 +117,8 @@ TEST_F(SafeWriter, AFolderWithoutWriteRightsKeepsTheOldFileAndSaysWhy) {
             ::_exit(3);
         }
         const std::string text = errorOf([&] { writeFileSafely(folder_ / "FD", "new"); });
-        const bool right = text == "Impossibile creare un file temporaneo nella cartella '" +
+        const bool right = text == "Impossibile scrivere il file '" + (folder_ / "FD").string() +
+                                       "': non si può creare un file temporaneo nella cartella '" +
                                        folder_.string() + "': permesso negato";
         ::_exit(right ? 0 : 1);
     }
@@ -172,6 +176,84 @@ TEST_F(SafeWriter, ReadFileStopsAtTheBytesAskedFor) {
     EXPECT_EQ(readFile(folder_ / "grande", 0), "");
     EXPECT_EQ(readFile(folder_ / "grande", big.size() + 2), big + "fi");
     EXPECT_EQ(readFile(folder_ / "grande", big.size() + 100), big + "fine");
+}
+
+fs::perms modeOf(const fs::path& file) {
+    return fs::symlink_status(file).permissions() & fs::perms::all;
+}
+
+TEST_F(SafeWriter, AReplacedFileKeepsItsPermissionBits) {
+    const mode_t old = ::umask(022);
+    put("FD", "old");
+    fs::permissions(folder_ / "FD", fs::perms(0640));
+    put("fd.csv", "old");
+    fs::permissions(folder_ / "fd.csv", fs::perms(0606));
+    writeFileSafely(folder_ / "FD", "new");
+    writeFileSafely(folder_ / "fd.csv", "new");
+    ::umask(old);
+    EXPECT_EQ(modeOf(folder_ / "FD"), fs::perms(0640));
+    EXPECT_EQ(modeOf(folder_ / "fd.csv"), fs::perms(0606));
+    EXPECT_EQ(get("FD"), "new");
+}
+
+// The user's write bit decides, so that the refusal holds for root too, whom the system would
+// let write.
+TEST_F(SafeWriter, AReadOnlyOutputIsNotReplacedAndIsNamed) {
+    put("FD", "old");
+    fs::permissions(folder_ / "FD", fs::perms(0444));
+    EXPECT_EQ(errorOf([&] { writeFileSafely(folder_ / "FD", "new"); }),
+              "Il file '" + (folder_ / "FD").string() +
+                  "' è di sola lettura e non è stato sostituito: togliergli la protezione dalla "
+                  "scrittura per aggiornarlo");
+    EXPECT_EQ(get("FD"), "old");
+    EXPECT_EQ(modeOf(folder_ / "FD"), fs::perms(0444));
+    EXPECT_EQ(names(), std::vector<std::string>{"FD"});
+}
+
+std::function<fs::path(int)> numbered(const fs::path& folder) {
+    return [folder](int attempt) {
+        return folder / (attempt == 1 ? std::string("copy.doc")
+                                      : "copy-" + std::to_string(attempt) + ".doc");
+    };
+}
+
+TEST_F(SafeWriter, ANewFileTakesTheFirstFreeNameAndReplacesNothing) {
+    put("copy.doc", "first");
+    put("copy-2.doc", "second");
+    SafeFile file(folder_ / "copy.doc");
+    file.write("third");
+    EXPECT_EQ(file.commitAsNew(numbered(folder_)), folder_ / "copy-3.doc");
+    EXPECT_EQ(get("copy.doc"), "first");
+    EXPECT_EQ(get("copy-2.doc"), "second");
+    EXPECT_EQ(get("copy-3.doc"), "third");
+    EXPECT_EQ(names(), (std::vector<std::string>{"copy-2.doc", "copy-3.doc", "copy.doc"}));
+}
+
+TEST_F(SafeWriter, NewFilesWrittenAtOnceEachGetANameOfTheirOwn) {
+    constexpr int kWriters = 8;
+    std::vector<std::thread> writers;
+    std::vector<fs::path> taken(kWriters);
+    std::atomic<int> failures = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            try {
+                SafeFile file(folder_ / "copy.doc");
+                file.write("writer " + std::to_string(w));
+                taken[static_cast<std::size_t>(w)] = file.commitAsNew(numbered(folder_));
+            } catch (const Error&) {
+                ++failures;
+            }
+        });
+    }
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(names().size(), static_cast<std::size_t>(kWriters));
+    for (int w = 0; w < kWriters; ++w) {
+        const fs::path& name = taken[static_cast<std::size_t>(w)];
+        EXPECT_EQ(get(name.filename().string()), "writer " + std::to_string(w));
+    }
 }
 
 }  // namespace

@@ -172,6 +172,19 @@ TEST_F(AnteprimaTest, SaveThatFailsIsANoticeAndTheWindowStays) {
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(AnteprimaTest, SaveOverABoardBuiltSinceIsANoticeAndWritesNothing) {
+    writeText(folder_ / "FD", boardOf(2));
+    auto window = open();
+    writeText(folder_ / "FD", boardOf(7));  // another run built the board again meanwhile
+    DialogDriver driver;
+    press(*window, kSalva);
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].title, QString::fromStdString(msg::previewTitle()));
+    EXPECT_EQ(driver.shown()[0].text.toStdString(), msg::boardChangedSincePreview(folder_ / "FD"));
+    EXPECT_EQ(fileText(folder_ / "FD"), boardOf(7));
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(AnteprimaTest, EmailWritesTheHandOffBytesThenStartsTheMailProgram) {
     writeText(folder_ / "FD", "Hotel CITT\xC0\r\n" + boardLine(7) + "\r\n");
     std::string seenAtStart;

@@ -89,5 +89,43 @@ TEST_F(PreviewBoardFile, SaveThatCannotWriteIsAnErrorAndKeepsThePage) {
     EXPECT_EQ(board.pageForScreen(), shown);
 }
 
+// A board built since the preview read the file, here or at another station, is not replaced
+// by the page shown, whatever of the file changed: its bytes only, or the file itself.
+TEST_F(PreviewBoardFile, SaveAfterTheBoardWasBuiltAgainWritesNothingAndSaysSo) {
+    for (const bool sameSize : {true, false}) {
+        writeText(folder_ / "FD", boardOf(3));
+        PreviewBoard board(folder_, "");
+        board.firstPage();
+        const std::string newer = sameSize ? boardOf(3).replace(20, 6, "nuova ") : boardOf(5);
+        writeText(folder_ / "FD", newer);
+        const std::string shown = board.pageForScreen();
+        try {
+            board.save("cambiato");
+            ADD_FAILURE() << "saved over a newer board";
+        } catch (const Error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Il file del tableau '" + (folder_ / "FD").string() +
+                          "' è cambiato dopo che l'anteprima lo ha letto (un tableau è stato "
+                          "creato di nuovo): la pagina non è stata salvata, per non perdere il "
+                          "tableau nuovo. Premere \"Inizio\" per vedere il tableau nuovo");
+        }
+        EXPECT_EQ(fileText(folder_ / "FD"), newer);
+        EXPECT_EQ(board.pageForScreen(), shown);
+    }
+}
+
+TEST_F(PreviewBoardFile, SavingTwiceAndAfterRestartIsAllowed) {
+    writeText(folder_ / "FD", boardOf(3));
+    PreviewBoard board(folder_, "");
+    board.firstPage();
+    board.save("prima\r\n");
+    board.save("seconda\r\n");
+    EXPECT_EQ(fileText(folder_ / "FD"), "seconda\r\n");
+    writeText(folder_ / "FD", boardOf(2));
+    board.restart();
+    board.save("terza\r\n");
+    EXPECT_EQ(fileText(folder_ / "FD"), "terza\r\n");
+}
+
 }  // namespace
 }  // namespace planora::preview

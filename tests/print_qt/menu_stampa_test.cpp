@@ -193,5 +193,69 @@ TEST_F(MenuStampaTest, TheCloseCommandClosesTheMenu) {
     EXPECT_EQ(menu->result(), QDialog::Accepted);
 }
 
+// A second run within the same minute, from here or from another station sharing the folder,
+// keeps the first copy; the archive command opens the copy of its own run.
+TEST_F(MenuStampaTest, ASecondRunInTheSameMinuteKeepsTheFirstCopy) {
+    auto first = openMenu();
+    const std::string firstBoard = get("FD");
+    writeBoard({"Tableau due"});
+    auto second = std::make_unique<MenuStampa>(MenuContext{folder_, "", 0, &clock_});
+    auto third = std::make_unique<MenuStampa>(MenuContext{folder_, "", 0, &clock_});
+    EXPECT_EQ(first->archivePath(), folder_ / "doc" / "fd202612081030.doc");
+    EXPECT_EQ(second->archivePath(), folder_ / "doc" / "fd202612081030-2.doc");
+    EXPECT_EQ(third->archivePath(), folder_ / "doc" / "fd202612081030-3.doc");
+    EXPECT_EQ(get("doc/fd202612081030.doc"), firstBoard);
+    EXPECT_EQ(get("doc/fd202612081030-2.doc"), get("FD"));
+    EXPECT_NE(firstBoard, get("FD"));
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+    QCoreApplication::processEvents();
+    press(*second, MenuStampa::kArchivio);
+    EXPECT_EQ(urls_.opened(), std::vector<QString>{QString::fromStdString(
+                                  (folder_ / "doc" / "fd202612081030-2.doc").string())});
+}
+
+TEST_F(MenuStampaTest, ADocThatIsAFileIsSaidWhenTheMenuOpens) {
+    put("doc", "non una cartella");
+    DialogDriver driver;
+    auto menu = openMenu();
+    ASSERT_EQ(driver.titles(), std::vector<QString>{"Stampa"});
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "La copia d'archivio del tableau '" +
+                  (folder_ / "doc" / "fd202612081030.doc").string() + "' non è stata creata: '" +
+                  (folder_ / "doc").string() +
+                  "' è un file e non la cartella d'archivio: rinominarlo o spostarlo altrove "
+                  "perché le copie d'archivio del tableau possano essere create");
+    EXPECT_EQ(get("doc"), "non una cartella");
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(MenuStampaTest, ADocLinkLeadingOutOfTheDataFolderIsRefused) {
+    const std::filesystem::path outside = folder_.string() + "-fuori";
+    std::filesystem::create_directory(outside);
+    std::filesystem::create_directory_symlink(outside, folder_ / "doc");
+    DialogDriver driver;
+    auto menu = openMenu();
+    const bool empty = std::filesystem::is_empty(outside);
+    std::filesystem::remove_all(outside);
+    EXPECT_TRUE(empty) << "a copy was written out of the data folder";
+    ASSERT_EQ(driver.titles(), std::vector<QString>{"Stampa"});
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "La copia d'archivio del tableau '" +
+                  (folder_ / "doc" / "fd202612081030.doc").string() + "' non è stata creata: '" +
+                  (folder_ / "doc").string() + "' è un collegamento a '" + outside.string() +
+                  "', fuori dalla cartella dei dati: le copie d'archivio non vi sono scritte; "
+                  "sostituirlo con una cartella");
+}
+
+TEST_F(MenuStampaTest, ADocLinkWithinTheDataFolderServes) {
+    std::filesystem::create_directory(folder_ / "archivio");
+    std::filesystem::create_directory_symlink("archivio", folder_ / "doc");
+    DialogDriver driver;
+    auto menu = openMenu();
+    EXPECT_TRUE(driver.titles().empty());
+    EXPECT_EQ(get("archivio/fd202612081030.doc"), get("FD"));
+}
+
 }  // namespace
 }  // namespace planora::print::menu
