@@ -356,7 +356,7 @@ std::string readBytes(const std::filesystem::path& file) {
 
 std::string goldenBytes(const std::string& name) {
     const std::string text = readBytes(std::filesystem::path(PLANORA_SOURCE_DIR) / "tests" /
-                                       "board" / "golden" / (name + ".txt"));
+                                       "golden" / "board" / (name + ".txt"));
     std::string bytes;
     for (std::size_t at = 0; at < text.size();) {
         const char32_t code = nextCodePoint(text, at);
