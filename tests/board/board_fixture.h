@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "board/builder.h"
 #include "board/clock.h"
@@ -76,6 +77,8 @@ std::string readBytes(const std::filesystem::path& file);
 // text line, frame characters drawn as box-drawing characters; returned as the bytes the
 // board file must hold (frame bytes of code page 437, Latin letters as Windows-1252, CR LF).
 std::string goldenBytes(const std::string& name);
+// With PLANORA_GOLDEN_UPDATE=1, writes the board file's bytes as that expected file.
+void updateGoldenWhenAsked(const std::string& name, std::string_view bytes);
 
 // 08/12/2026 09:30, the "now" of every test run.
 const board::FixedClock& testClock();
