@@ -169,4 +169,9 @@ std::string amountTooWide(std::string_view room, std::string_view amount, std::s
            std::string(width, '#');
 }
 
+std::string clockSettingMalformed(std::string_view variable, std::string_view value) {
+    return "La variabile d'ambiente " + std::string(variable) + " vale " + inQuotes(value) +
+           ", che non è una data e un'ora nella forma gg/mm/aaaa hh:mm";
+}
+
 }  // namespace planora::msg

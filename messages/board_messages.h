@@ -75,4 +75,8 @@ std::string amountSumOverflow(const FieldPlace& place);
 // Warning: an amount wider than its column, shown as a row of "#".
 std::string amountTooWide(std::string_view room, std::string_view amount, std::size_t width);
 
+// --- The program's clock ---
+// The environment variable that sets the clock holds no date and time "dd/mm/yyyy hh:nn".
+std::string clockSettingMalformed(std::string_view variable, std::string_view value);
+
 }  // namespace planora::msg

@@ -1,12 +1,16 @@
 #!/bin/sh
-# Builds the fuzzer of the SQL dialect with clang's libFuzzer and runs it for a bounded time.
-#   tools/run-fuzzer.sh [seconds] [work folder]
+# Builds the fuzzer of the SQL dialect with clang's libFuzzer and runs it for a number of inputs
+# from a fixed seed, so that a run repeats; PLANORA_FUZZ_ITERATIONS and PLANORA_FUZZ_SEED
+# override the number and the seed for a longer hunt by hand.
+#   tools/run-fuzzer.sh [inputs] [work folder]
 # Exits 77 (a skip for CTest) when clang++ is not installed. New inputs go to the work folder,
-# never into the seed corpus of the source tree; a failure leaves its input there as crash-*.
+# never into the seed corpus of the source tree, and are cleared at the start of each run; a
+# failure leaves its input there as crash-*.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-60}
+runs=${PLANORA_FUZZ_ITERATIONS:-${1:-100000}}
+seed=${PLANORA_FUZZ_SEED:-20261208}
 work=${2:-$root/build-fuzz}
 clang=${CLANGXX:-clang++}
 
@@ -15,6 +19,7 @@ if ! command -v "$clang" >/dev/null 2>&1; then
     exit 77
 fi
 
+rm -rf "$work/corpus"
 mkdir -p "$work/corpus"
 binary="$work/sql_fuzzer"
 sources="$root/db/value.cpp $root/db/quote.cpp $(ls "$root"/db/sql_*.cpp)
@@ -28,7 +33,7 @@ sources="$root/db/value.cpp $root/db/quote.cpp $(ls "$root"/db/sql_*.cpp)
 
 cd "$work"
 # libFuzzer's own failure code is 77, which CTest would take for a skip.
-exec "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+exec "$binary" -runs="$runs" -seed="$seed" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
     -error_exitcode=1 -timeout_exitcode=1 \
     -print_final_stats=1 -dict="$root/tests/fuzz/sql.dict" \
     "$work/corpus" "$root/tests/fuzz/corpus"

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "board/encoding.h"
 #include "tools/demo/hotel_schema.h"
 #include "tools/mdb/sqlite_to_mdb.h"
 
@@ -354,9 +355,30 @@ std::string readBytes(const std::filesystem::path& file) {
     return bytes.str();
 }
 
+namespace {
+
+std::filesystem::path goldenFile(const std::string& name) {
+    return std::filesystem::path(PLANORA_SOURCE_DIR) / "tests" / "golden" / "board" /
+           (name + ".txt");
+}
+
+}  // namespace
+
+void updateGoldenWhenAsked(const std::string& name, std::string_view bytes) {
+    const char* update = std::getenv("PLANORA_GOLDEN_UPDATE");
+    if (update == nullptr || std::string_view(update) != "1") {
+        return;
+    }
+    std::ofstream out(goldenFile(name), std::ios::binary);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find("\r\n");
+        out << board::boardLineToUtf8(bytes.substr(0, end)) << '\n';
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 2);
+    }
+}
+
 std::string goldenBytes(const std::string& name) {
-    const std::string text = readBytes(std::filesystem::path(PLANORA_SOURCE_DIR) / "tests" /
-                                       "board" / "golden" / (name + ".txt"));
+    const std::string text = readBytes(goldenFile(name));
     std::string bytes;
     for (std::size_t at = 0; at < text.size();) {
         const char32_t code = nextCodePoint(text, at);

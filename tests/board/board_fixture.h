@@ -1,13 +1,14 @@
 #pragma once
 
 // The hotel of the board tests, built by hand in a temporary data folder, and the expected
-// board files of tests/board/golden.
+// board files of tests/golden/board.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "board/builder.h"
 #include "board/clock.h"
@@ -72,10 +73,12 @@ using TestHotelSuite = TestHotelSuiteOf<::testing::Test>;
 // The board file of the run, as bytes.
 std::string readBytes(const std::filesystem::path& file);
 
-// An expected board file: tests/board/golden/<name>.txt is UTF-8 text, one board line per
+// An expected board file: tests/golden/board/<name>.txt is UTF-8 text, one board line per
 // text line, frame characters drawn as box-drawing characters; returned as the bytes the
 // board file must hold (frame bytes of code page 437, Latin letters as Windows-1252, CR LF).
 std::string goldenBytes(const std::string& name);
+// With PLANORA_GOLDEN_UPDATE=1, writes the board file's bytes as that expected file.
+void updateGoldenWhenAsked(const std::string& name, std::string_view bytes);
 
 // 08/12/2026 09:30, the "now" of every test run.
 const board::FixedClock& testClock();

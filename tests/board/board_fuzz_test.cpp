@@ -1,11 +1,12 @@
 // Random data folders and random requests against the whole board run: every run either
 // writes a board whose every line keeps the grid, or fails with a planora::Error and leaves
-// the previous board as it was. Runs for a bounded time; for a longer hunt by hand:
-//   PLANORA_FUZZ_SECONDS=600 PLANORA_FUZZ_SEED=7 planora_tests_board --gtest_filter='BoardFuzz*'
+// the previous board as it was. Runs a fixed number of data folders from a fixed seed, so a
+// failure repeats; for a longer hunt by hand:
+//   PLANORA_FUZZ_ITERATIONS=5000 PLANORA_FUZZ_SEED=7 planora_tests_board
+//   --gtest_filter='BoardFuzz*'
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,9 @@
 
 namespace planora::boardtest {
 namespace {
+
+// Data folders of a CTest run, eight requests each: about half a minute in the sanitizer build.
+constexpr long long kFuzzFolders = 150;
 
 long long setting(const char* name, long long fallback) {
     const char* text = std::getenv(name);
@@ -256,13 +260,12 @@ bool checkOneRun(const std::filesystem::path& folder, Generator& random, Tally& 
 
 TEST(BoardFuzz, EveryRunWritesAWholeBoardOrFailsWithAMessageLeavingTheOldOne) {
     const auto seed = static_cast<std::uint64_t>(setting("PLANORA_FUZZ_SEED", 20261208));
-    const auto seconds = setting("PLANORA_FUZZ_SECONDS", 40);
+    const auto folders = setting("PLANORA_FUZZ_ITERATIONS", kFuzzFolders);
     Generator random(seed);
     const ScratchFolder scratch;
     Tally tally;
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     bool sound = true;
-    while (sound && std::chrono::steady_clock::now() < stop) {
+    while (sound && tally.folders < folders) {
         const std::filesystem::path folder = scratch.path() / std::to_string(tally.folders++);
         std::filesystem::create_directory(folder);
         writeRandomHotel(folder, random);

@@ -24,6 +24,9 @@ class BoardGoldenTest : public TestHotelSuiteOf<::testing::TestWithParam<DataFor
                      const board::BoardOptions& options = {}) {
         const board::BoardResult result = run(request, options);
         EXPECT_EQ(result.file, folder() / "FD");
+        if (GetParam() == DataFormat::Sqlite) {
+            updateGoldenWhenAsked(golden, readBytes(result.file));
+        }
         EXPECT_EQ(readBytes(result.file), goldenBytes(golden)) << "golden file " << golden;
     }
 

@@ -268,20 +268,22 @@ class WriterOnAPipe : public ::testing::Test {
     int fds_[2] = {-1, -1};
 };
 
-// Whether less than the writer's flush interval has passed since `start`: a machine that
-// stalled the test longer lets the writer send early, as it should.
-bool quick(std::chrono::steady_clock::time_point start) {
-    return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50);
+// Nothing may reach the receiver before the writer's flush interval (a tenth of a second, read
+// on a clock of a few milliseconds' resolution) has passed since `start`. Under load the test
+// may be stalled past the interval, and then an early send is right: the check holds either way.
+void expectNothingSentEarly(int fd, std::chrono::steady_clock::time_point start, const char* why) {
+    const std::size_t waiting = waitingBytes(fd);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(waiting == 0 || elapsed >= std::chrono::milliseconds(90))
+        << why << ": " << waiting << " bytes sent after "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 TEST_F(WriterOnAPipe, AnAnswerReachesTheReceiverWhenItIsDone) {
     const auto start = std::chrono::steady_clock::now();
     StreamWriter out(fds_[1]);
     writeSample(out);
-    if (quick(start)) {
-        EXPECT_EQ(waitingBytes(fds_[0]), 0u)
-            << "the receiver was woken before the answer was whole";
-    }
+    expectNothingSentEarly(fds_[0], start, "the receiver was woken before the answer was whole");
     out.done();
     const auto whole = waitingBytes(fds_[0]);
     EXPECT_EQ(whole, bytesOf(writeSample).size());
@@ -293,9 +295,7 @@ TEST_F(WriterOnAPipe, RowsReadSlowlyAreSentAboutATenthOfASecondLater) {
     out.tableBegin("Camere_Prenotazione", 1000, columns);
     const auto row = sampleRow(1);
     out.row(row);
-    if (quick(start)) {
-        EXPECT_EQ(waitingBytes(fds_[0]), 0u);
-    }
+    expectNothingSentEarly(fds_[0], start, "a row was sent before the flush interval");
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     out.row(row);
     EXPECT_GT(waitingBytes(fds_[0]), 0u) << "a row held back after a tenth of a second";
