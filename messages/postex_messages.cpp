@@ -171,4 +171,9 @@ std::string desktopMailOpened(std::string_view program) {
     return "Tableau aperto nel programma di posta del desktop (" + std::string(program) + ")";
 }
 
+std::string boardAttachedBody(std::string_view attachment) {
+    return "Il tableau è nell'allegato \"" + std::string(attachment) +
+           "\": è troppo lungo per il testo del messaggio.\n";
+}
+
 }  // namespace planora::msg

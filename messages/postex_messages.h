@@ -44,4 +44,8 @@ std::string desktopMailMissing(std::string_view program, const std::filesystem::
 std::string desktopMailFailed(std::string_view program, int status);
 std::string desktopMailOpened(std::string_view program);
 
+// --- Hand-off robustness ---
+// The body of a message whose board is attached, being too long for the message itself.
+std::string boardAttachedBody(std::string_view attachment);
+
 }  // namespace planora::msg
