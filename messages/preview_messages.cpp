@@ -34,4 +34,11 @@ std::string mailProgramKilled(const std::filesystem::path& program, int signal) 
            std::to_string(signal);
 }
 
+std::string mailProgramStillRunning(const std::filesystem::path& program, long long seconds) {
+    return "Il programma di posta " + quoted(program) + " non ha finito entro " +
+           std::to_string(seconds) +
+           " secondi: non lo si attende oltre e resta in esecuzione; controllare se il tableau "
+           "è stato spedito";
+}
+
 }  // namespace planora::msg

@@ -19,4 +19,7 @@ std::string cannotStartMailProgram(const std::filesystem::path& program, int err
 std::string mailProgramFailed(const std::filesystem::path& program, int status);
 std::string mailProgramKilled(const std::filesystem::path& program, int signal);
 
+// The mail program was still running when the wait for it ended; it is left running.
+std::string mailProgramStillRunning(const std::filesystem::path& program, long long seconds);
+
 }  // namespace planora::msg
