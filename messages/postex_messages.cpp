@@ -297,4 +297,9 @@ std::string smtpNoFinalAnswer(std::string_view reason) {
     return "non ha dato la risposta finale (" + std::string(reason) + ")";
 }
 
+std::string boardAttachedBody(std::string_view attachment) {
+    return "Il tableau è nell'allegato \"" + std::string(attachment) +
+           "\": è troppo lungo per il testo del messaggio.\n";
+}
+
 }  // namespace planora::msg

@@ -68,4 +68,8 @@ std::string configPasswordInClear(const std::filesystem::path& file, std::string
 std::string configSecretReadable(const std::filesystem::path& file);
 std::string smtpNoFinalAnswer(std::string_view reason);
 
+// --- Hand-off robustness ---
+// The body of a message whose board is attached, being too long for the message itself.
+std::string boardAttachedBody(std::string_view attachment);
+
 }  // namespace planora::msg

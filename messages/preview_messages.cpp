@@ -41,4 +41,11 @@ std::string boardChangedSincePreview(const std::filesystem::path& file) {
            "per vedere il tableau nuovo";
 }
 
+std::string mailProgramStillRunning(const std::filesystem::path& program, long long seconds) {
+    return "Il programma di posta " + quoted(program) + " non ha finito entro " +
+           std::to_string(seconds) +
+           " secondi: non lo si attende oltre e resta in esecuzione; controllare se il tableau "
+           "è stato spedito";
+}
+
 }  // namespace planora::msg

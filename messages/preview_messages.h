@@ -22,4 +22,7 @@ std::string mailProgramKilled(const std::filesystem::path& program, int signal);
 // "Sa&lva" finds the board file rewritten since the preview read it.
 std::string boardChangedSincePreview(const std::filesystem::path& file);
 
+// The mail program was still running when the wait for it ended; it is left running.
+std::string mailProgramStillRunning(const std::filesystem::path& program, long long seconds);
+
 }  // namespace planora::msg

@@ -45,6 +45,14 @@ std::string trimmedRight(std::string_view line) {
 
 }  // namespace
 
+std::string attachedBoard(std::string_view body) {
+    std::string attached;
+    for (const char c : body) {
+        attached += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return attached;
+}
+
 HandOff parseHandOff(std::string_view bytes, const std::filesystem::path& file) {
     std::vector<std::string> lines = preview::splitBoardLines(bytes);
     if (lines.empty() || trimmedRight(lines.front()) != preview::kSubjectMarker) {

@@ -12,6 +12,10 @@ struct HandOff {
     std::string body;     // everything after the "OGGETTO" line, lines ended by '\n'
 };
 
+// The board as it is attached to a message: the body with the line ends of a text file (CR LF),
+// like the board file.
+std::string attachedBoard(std::string_view body);
+
 // The hand-off bytes (Windows-1252). Throws planora::Error naming `file` when the first line is
 // not "OGGETTO".
 HandOff parseHandOff(std::string_view bytes, const std::filesystem::path& file);

@@ -195,12 +195,7 @@ std::string buildMessage(const HandOff& handOff, const Envelope& envelope) {
          "\"\r\n";
     m += "Content-Disposition: attachment; filename=\"" + std::string(kAttachmentName) + "\"\r\n";
     m += "Content-Transfer-Encoding: base64\r\n\r\n";
-    // The attached file has the line ends of a text file (CR LF), like the board.
-    std::string attached;
-    for (const char c : handOff.body) {
-        attached += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    }
-    m += base64Lines(attached);
+    m += base64Lines(attachedBoard(handOff.body));
     m += "--" + b + "--\r\n";
     return m;
 }

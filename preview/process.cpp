@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 #include "db/error.h"
 #include "messages/preview_messages.h"
@@ -37,6 +38,21 @@ std::vector<char*> argvOf(const std::vector<std::string>& arguments) {
     const int error = errno;
     [[maybe_unused]] const auto written = ::write(reportFd, &error, sizeof error);
     ::_exit(127);
+}
+
+// Polled rather than blocked on, so that the limit holds whatever the child does.
+bool waitAtMost(pid_t pid, std::chrono::milliseconds limit, int& status) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            return done == pid;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace
@@ -118,7 +134,7 @@ void startDetached(const std::filesystem::path& program, const std::vector<std::
 }
 
 Ended runAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                 const std::filesystem::path& folder) {
+                 const std::filesystem::path& folder, std::chrono::milliseconds limit) {
     std::vector<char*> argv = argvOf(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -130,7 +146,8 @@ Ended runAndWait(const std::filesystem::path& program, const std::vector<std::st
         throw Error(msg::cannotStartMailProgram(program, error));
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (!waitAtMost(pid, limit, status)) {
+        return {false, 0, 0, true};
     }
     if (WIFEXITED(status)) {
         return {true, WEXITSTATUS(status), 0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,14 +28,16 @@ void startDetached(const std::filesystem::path& program, const std::vector<std::
 
 // How a program that was waited for ended.
 struct Ended {
-    bool exited = false;  // else it was stopped by `signal`
+    bool exited = false;  // else it was stopped by `signal`, or is still running
     int status = 0;
     int signal = 0;
+    bool stillRunning = false;  // the limit passed first: the program was left running
 };
 
-// Runs the program in the folder with the arguments and waits for it; its output goes where
-// ours goes. Throws planora::Error when it cannot be started.
+// Runs the program in the folder with the arguments and waits for it, at most `limit`; its
+// output goes where ours goes. A program still running then is left alone (it may be a mail
+// program the user is working in). Throws planora::Error when it cannot be started.
 Ended runAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                 const std::filesystem::path& folder);
+                 const std::filesystem::path& folder, std::chrono::milliseconds limit);
 
 }  // namespace planora::preview

@@ -95,5 +95,39 @@ TEST_F(PostexProgram, HelpAndBadArguments) {
     EXPECT_EQ(bad.err, "postex: argomento inatteso '--server'\n\n" + msg::postexUsage());
 }
 
+// 1,593 lines of 132 characters: far more than one argument may hold.
+TEST_F(PostexProgram, BoardTooLongForOneArgumentIsAttached) {
+    std::string handOff = "OGGETTO\r\n";
+    std::string board;
+    for (int i = 1; i <= 1593; ++i) {
+        std::string line = "| riga " + std::to_string(i) + " Citt\xE0";
+        line.resize(132, ' ');
+        handOff += line + "\r\n";
+        board += line.replace(line.find("Citt") + 4, 1, "à") + "\r\n";
+    }
+    writeText(data_ / "e-mail3.txt", handOff);
+    const Run run = runPostex({}, fakeDesktopMail(0));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::filesystem::path attachment = data_ / "e-mail3" / "tableau.txt";
+    EXPECT_EQ(fileText(folder_ / "args"), data_.string() + "\n--subject\n| riga 1 Città\n--body\n" +
+                                              msg::boardAttachedBody("tableau.txt") +
+                                              "\n--attach\n" + attachment.string() + "\n");
+    EXPECT_EQ(fileText(attachment), board);
+}
+
+TEST_F(PostexProgram, ShortBoardStaysInTheBody) {
+    std::string handOff = "OGGETTO\r\n";
+    for (int i = 1; i <= 200; ++i) {
+        handOff += "riga " + std::to_string(i) + std::string(120, ' ') + "|\r\n";
+    }
+    writeText(data_ / "e-mail3.txt", handOff);
+    const Run run = runPostex({}, fakeDesktopMail(0));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string args = fileText(folder_ / "args");
+    EXPECT_NE(args.find("\n--body\nriga 1 "), std::string::npos);
+    EXPECT_EQ(args.find("--attach"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(data_ / "e-mail3"));
+}
+
 }  // namespace
 }  // namespace planora::postex

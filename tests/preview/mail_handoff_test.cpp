@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +19,8 @@ using testing::fileText;
 using testing::waitForFile;
 using testing::writeScript;
 using testing::writeText;
+
+constexpr std::chrono::milliseconds kLimit = std::chrono::seconds(30);
 
 class MailHandOff : public testing::PreviewFolderTest {};
 
@@ -105,14 +110,32 @@ TEST_F(OutsidePrograms, ProgramThatCannotStartIsAnError) {
 TEST_F(OutsidePrograms, WaitedProgramGivesItsStatus) {
     writeScript(folder_ / "a" / "prova", "[ \"$(pwd)\" = '" + (folder_ / "lavoro").string() +
                                              "' ] || exit 9\nexit \"$1\"\n");
-    const Ended ended = runAndWait(folder_ / "a" / "prova", {"prova", "4"}, folder_ / "lavoro");
+    const Ended ended =
+        runAndWait(folder_ / "a" / "prova", {"prova", "4"}, folder_ / "lavoro", kLimit);
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.status, 4);
     writeScript(folder_ / "a" / "ucciso", "kill -9 $$\n");
-    const Ended killed = runAndWait(folder_ / "a" / "ucciso", {"ucciso"}, folder_);
+    const Ended killed = runAndWait(folder_ / "a" / "ucciso", {"ucciso"}, folder_, kLimit);
     EXPECT_FALSE(killed.exited);
     EXPECT_EQ(killed.signal, 9);
-    EXPECT_THROW(runAndWait(folder_ / "a" / "manca", {"manca"}, folder_), Error);
+    EXPECT_THROW(runAndWait(folder_ / "a" / "manca", {"manca"}, folder_, kLimit), Error);
+}
+
+TEST_F(OutsidePrograms, WaitEndsAtItsLimitAndLeavesTheProgramRunning) {
+    const std::filesystem::path pidFile = folder_ / "pid";
+    writeScript(folder_ / "a" / "lento", "echo $$ > '" + pidFile.string() + "'\nexec sleep 30\n");
+    const auto before = std::chrono::steady_clock::now();
+    const Ended ended =
+        runAndWait(folder_ / "a" / "lento", {"lento"}, folder_, std::chrono::milliseconds(300));
+    const auto waited = std::chrono::steady_clock::now() - before;
+    EXPECT_TRUE(ended.stillRunning);
+    EXPECT_FALSE(ended.exited);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    ASSERT_TRUE(waitForFile(pidFile));
+    const pid_t pid = std::stoi(fileText(pidFile));
+    EXPECT_EQ(::kill(pid, 0), 0) << "the program was not left running";
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
 }
 
 }  // namespace
