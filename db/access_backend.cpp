@@ -126,15 +126,16 @@ class AccessBackend final : public Backend {
 
     std::string describe(const access::IsolatedRun& run) const { return reading_->describe(run); }
 
-    // Takes the tables and failures of a run. A fault, or a file that can no longer be opened,
-    // is put down to the first table asked for that neither arrived nor failed: the reader
-    // works through them in order.
+    // Takes the tables and failures of a run; a table that failed is not kept. A fault, or a file
+    // that can no longer be opened, is put down to the first table asked for that neither arrived
+    // nor failed: the reader works through them in order.
     void keep(access::IsolatedRun& run, const std::vector<std::string>& asked) const {
         for (auto& table : run.result.tables) {
             std::string name = table->name();
             loaded_[std::move(name)] = std::move(table);
         }
         for (const auto& [name, reason] : run.result.failedTables) {
+            loaded_.erase(name);  // a table found damaged after its rows were sent
             failed_[name] = tableError(name, reason);
         }
         std::string reason;

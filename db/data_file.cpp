@@ -13,6 +13,26 @@ namespace planora::db {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Jet pages of 2 or 4 KiB, whose third holds the definition of the table list: an Access file
+// past its header, which a zeroed or overwritten first page leaves unrecognised.
+bool accessPagesBehind(const fs::path& file) {
+    constexpr char kDefinitionPage = 0x02;
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    const std::string head = files::readFile(file, 2 * 4096 + 1);
+    for (const std::size_t page : {std::size_t{2048}, std::size_t{4096}}) {
+        if (!error && size >= 3 * page && size % page == 0 && head.size() > 2 * page &&
+            head[2 * page] == kDefinitionPage) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 FileKind fileKindOf(const fs::path& file) {
     const std::string header = files::readFile(file, 32);
     const std::string_view start(header);
@@ -25,7 +45,7 @@ FileKind fileKindOf(const fs::path& file) {
         (start.substr(4, 15) == "Standard Jet DB" || start.substr(4, 15) == "Standard ACE DB")) {
         return FileKind::Access;
     }
-    return FileKind::Unknown;
+    return accessPagesBehind(file) ? FileKind::DamagedAccess : FileKind::Unknown;
 }
 
 fs::path resolveDataFile(const fs::path& folder, std::string_view bareName) {

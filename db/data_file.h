@@ -6,7 +6,8 @@
 // database.h) and what kind of database a file holds.
 namespace planora::db {
 
-enum class FileKind { Sqlite, Access, Unknown };
+// DamagedAccess: the pages of an Access file whose first page, the header, is not one.
+enum class FileKind { Sqlite, Access, DamagedAccess, Unknown };
 
 // By the file's first bytes. Throws planora::Error with the system's reason (a permission
 // denied, say) when they cannot be read.

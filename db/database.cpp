@@ -171,6 +171,9 @@ Database Database::openFile(const fs::path& folder, std::string_view bareName,
             database.impl_->accessReaders = readers();
             database.impl_->backend = openAccessBackend(file, database.impl_->accessReaders);
             break;
+        case FileKind::DamagedAccess:
+            throw Error(msg::cannotOpenAccess(
+                file, msg::accessDamaged(msg::AccessDamage::HeaderUnreadable)));
         case FileKind::Unknown:
             throw Error(msg::notADatabase(file));
     }

@@ -393,4 +393,33 @@ std::string cellOutOfRange(std::string_view table, std::size_t row, std::size_t 
            " nella colonna " + std::to_string(column);
 }
 
+// --- Damage found in the structure of an Access file ---
+
+std::string accessDamaged(AccessDamage damage) {
+    switch (damage) {
+        case AccessDamage::PageNotOfTable:
+            return kDamaged +
+                   std::string("(una pagina assegnata alla tabella non è dei suoi dati)");
+        case AccessDamage::PagePastEnd:
+            return kDamaged + std::string("(la tabella ha pagine oltre la fine del file)");
+        case AccessDamage::MapPageWrong:
+            return kDamaged + std::string("(la mappa delle pagine della tabella non è valida)");
+        case AccessDamage::RowOffsetsOutOfPage:
+            return kDamaged + std::string("(una riga è posta fuori dalla sua pagina)");
+        case AccessDamage::DefinitionUnreadable:
+            return kDamaged + std::string("(la definizione della tabella non si può leggere)");
+        case AccessDamage::CatalogUnreadable:
+            return kDamaged + std::string("(l'elenco delle sue tabelle non si può leggere)");
+        case AccessDamage::HeaderUnreadable:
+            return kDamaged +
+                   std::string("(la sua prima pagina non è quella di un database Access)");
+    }
+    return kDamaged;
+}
+
+std::string accessRowCountDiffers(std::uint64_t read, std::uint64_t defined) {
+    return kDamaged + std::string("(si leggono ") + std::to_string(read) +
+           " righe, la definizione della tabella ne conta " + std::to_string(defined) + ")";
+}
+
 }  // namespace planora::msg

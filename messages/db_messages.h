@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -123,5 +124,19 @@ std::string valueReadAsOtherKind(StoredKind stored, StoredKind wanted);
 std::string tooManyRows(std::string_view table);
 std::string rowSizeMismatch(std::string_view table, std::size_t values, std::size_t columns);
 std::string cellOutOfRange(std::string_view table, std::size_t row, std::size_t column);
+
+// --- Damage found in the structure of an Access file ---
+enum class AccessDamage {
+    PageNotOfTable,        // the usage map gives a page that is not a data page of the table
+    PagePastEnd,           // the usage map gives a page past the end of the file
+    MapPageWrong,          // a page of the usage map is not a map page
+    RowOffsetsOutOfPage,   // a row's place on its page points outside the page
+    DefinitionUnreadable,  // the table's definition does not decode
+    CatalogUnreadable,     // the list of the file's tables does not decode
+    HeaderUnreadable,      // the file's first page is not an Access header
+};
+// The reason of a failure: the file seems damaged, and where.
+std::string accessDamaged(AccessDamage damage);
+std::string accessRowCountDiffers(std::uint64_t read, std::uint64_t defined);
 
 }  // namespace planora::msg

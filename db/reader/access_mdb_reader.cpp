@@ -3,6 +3,7 @@
 #include "db/reader/data_pages.h"
 #include "db/reader/file_image.h"
 #include "db/reader/row_fields.h"
+#include "db/reader/table_rows.h"
 
 #include <algorithm>
 #include <bit>
@@ -202,23 +203,31 @@ std::uint64_t rowAddress(std::uint32_t page, int r) {
 }
 
 // Each row of the table in libmdb's order, cracked once, with its address: the rows of each
-// data page of the table that crackRow takes, as mdb_fetch_row gives them.
+// data page of the table that crackRow takes, as mdb_fetch_row gives them. Why the file seems
+// damaged, if it does: its pages or row places are not sound, or the rows taken are not as
+// many as its definition counts.
 template <typename EachRow>
-void forEachRow(MdbTableDef* table, std::span<const unsigned char> image, RowFields& row,
-                const EachRow& eachRow) {
+std::optional<std::string> forEachRow(MdbTableDef* table, std::span<const unsigned char> image,
+                                      RowFields& row, const EachRow& eachRow) {
     if (table->num_cols == 0) {
-        return;
+        return std::nullopt;
     }
-    DataPages pages(table, image);
     const RowSplitter splitter(table);
-    while (pages.next()) {
-        const int rows = rowsOnPage(table->entry->mdb);
-        for (int r = 0; r < rows; ++r) {
-            if (crackRow(table, splitter, r, row)) {
-                eachRow(rowAddress(pages.page(), r));
+    const RowsWalked walked =
+        walkRows(table, image, [&](std::uint32_t page, int r, int start, std::size_t size) {
+            if (!splitter.split(start, size, row)) {
+                return false;
             }
-        }
+            eachRow(rowAddress(page, r));
+            return true;
+        });
+    if (walked.damage) {
+        return msg::accessDamaged(*walked.damage);
     }
+    if (walked.taken != table->num_rows) {
+        return msg::accessRowCountDiffers(walked.taken, table->num_rows);
+    }
+    return std::nullopt;
 }
 
 // Cracks the row at an address that forEachRow gave: false when that page is no longer a data
@@ -416,14 +425,15 @@ void writeRow(StreamWriter& out, MdbTableDef* table, const RowFields& row) {
     out.endRow();
 }
 
-void streamRows(MdbTableDef* table, std::span<const unsigned char> image, const std::string& where,
-                StreamWriter& out) {
+// Each of these streams a table read through forEachRow and gives what it says of damage.
+std::optional<std::string> streamRows(MdbTableDef* table, std::span<const unsigned char> image,
+                                      const std::string& where, StreamWriter& out) {
     RowFields row(table->num_cols);
     RowFilter filter(table, row, where);
     FirstValues first(table->num_cols);
     std::uint64_t read = 0;
     std::uint64_t sent = 0;
-    forEachRow(table, image, row, [&](std::uint64_t) {
+    auto damage = forEachRow(table, image, row, [&](std::uint64_t) {
         ++read;
         if (filter.active()) {
             first.see(table, row);
@@ -438,14 +448,16 @@ void streamRows(MdbTableDef* table, std::span<const unsigned char> image, const 
         out.tableScan(read, first.values());
     }
     out.tableEnd(sent);
+    return damage;
 }
 
 // The values of some columns of every row, and the row's address after them.
-void streamColumns(MdbTableDef* table, std::span<const unsigned char> image,
-                   const std::vector<std::size_t>& columns, StreamWriter& out) {
+std::optional<std::string> streamColumns(MdbTableDef* table, std::span<const unsigned char> image,
+                                         const std::vector<std::size_t>& columns,
+                                         StreamWriter& out) {
     RowFields row(table->num_cols);
     std::uint64_t sent = 0;
-    forEachRow(table, image, row, [&](std::uint64_t address) {
+    auto damage = forEachRow(table, image, row, [&](std::uint64_t address) {
         out.beginRow();
         for (const std::size_t column : columns) {
             writeCell(out, table, row, column);
@@ -455,6 +467,7 @@ void streamColumns(MdbTableDef* table, std::span<const unsigned char> image,
         ++sent;
     });
     out.tableEnd(sent);
+    return damage;
 }
 
 // Every column of the rows at these addresses that are still there, in order.
@@ -486,6 +499,7 @@ void streamTable(MdbTableDef* table, std::span<const unsigned char> image,
         return;
     }
     std::vector<ColumnInfo> columns = columnsOf(table);
+    std::optional<std::string> damage;
     if (request.rows) {
         out.tableBegin(name, request.rows->size(), columns);
         streamRowsAt(table, *request.rows, out);
@@ -496,11 +510,33 @@ void streamTable(MdbTableDef* table, std::span<const unsigned char> image,
         }
         sent.push_back({"", ColumnType::Integer});
         out.tableBegin(name, table->num_rows, sent);
-        streamColumns(table, image, *request.columns, out);
+        damage = streamColumns(table, image, *request.columns, out);
     } else {
         out.tableBegin(name, table->num_rows, columns);
-        streamRows(table, image, request.allTables ? std::string() : request.where, out);
+        damage = streamRows(table, image, request.allTables ? std::string() : request.where, out);
     }
+    if (damage) {
+        out.tableFailed(name, *damage);  // after the rows: the table stands for nothing
+    }
+}
+
+// Whether the table list libmdb read is whole, checked as a table's rows are: libmdb leaves
+// out the rows of a catalog page it cannot place, and a damaged list would read as a file
+// without some of its tables.
+bool catalogSound(MdbHandle* mdb, std::span<const unsigned char> image) {
+    constexpr unsigned long kCatalogPage = 2;
+    MdbCatalogEntry entry{};
+    entry.mdb = mdb;
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = kCatalogPage;
+    std::strcpy(entry.object_name, "MSysObjects");
+    const MdbTable table(mdb_read_table(&entry));
+    if (!table) {
+        return false;
+    }
+    const RowsWalked walked =
+        walkRows(table.get(), image, [](std::uint32_t, int, int, std::size_t) { return true; });
+    return !walked.damage && walked.taken == table->num_rows;
 }
 
 bool isUserTable(MdbCatalogEntry* entry) {
@@ -559,8 +595,8 @@ LibmdbReader::OpenFile* LibmdbReader::open(const std::filesystem::path& file, St
         return nullptr;
     }
     MdbHandle* mdb = opened->mdb.get();
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
-        out.fileFailed(msg::accessNoTableList());
+    if (!mdb_read_catalog(mdb, MDB_TABLE) || !catalogSound(mdb, opened->image.bytes())) {
+        out.fileFailed(msg::accessDamaged(msg::AccessDamage::CatalogUnreadable));
         return nullptr;
     }
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
@@ -583,6 +619,8 @@ LibmdbReader::OpenFile* LibmdbReader::open(const std::filesystem::path& file, St
 
 void LibmdbReader::read(const std::filesystem::path& file, const ReadRequest& request,
                         StreamWriter& out) {
+    const std::string unreadableDefinition =
+        msg::accessDamaged(msg::AccessDamage::DefinitionUnreadable);
     once_.reset();
     if (!request.rows) {
         // A file written in place within one tick of its times looks unchanged: every read but
@@ -605,7 +643,7 @@ void LibmdbReader::read(const std::filesystem::path& file, const ReadRequest& re
         if (MdbTableDef* table = opened->table(i)) {
             out.tableDefinition(opened->names[i], table->num_rows, columnsOf(table));
         } else {
-            out.tableFailed(opened->names[i], msg::accessTableUnreadable());
+            out.tableFailed(opened->names[i], unreadableDefinition);
         }
     }
     bool streamed = false;
@@ -617,7 +655,7 @@ void LibmdbReader::read(const std::filesystem::path& file, const ReadRequest& re
             if (MdbTableDef* table = opened->table(i)) {
                 streamTable(table, opened->image.bytes(), request, out);
             } else {
-                out.tableFailed(opened->names[i], msg::accessTableUnreadable());
+                out.tableFailed(opened->names[i], unreadableDefinition);
             }
             streamed = true;
         }

@@ -21,6 +21,7 @@ constexpr std::size_t kBlockPages = 16;
 constexpr std::size_t kLargeBlockPages = 64;
 constexpr std::size_t kBlocksBeforeLarge = 64;
 constexpr unsigned char kDataPage = 0x01;
+constexpr unsigned char kMapPage = 0x05;
 constexpr unsigned char kInlineMap = 0x00;
 constexpr unsigned char kMapOfMapPages = 0x01;
 constexpr std::size_t kInlineMapHeader = 5;  // the kind, then the first page
@@ -77,7 +78,12 @@ bool DataPages::readMap() {
             continue;
         }
         if (!readPage(page, mapPage.data())) {
-            break;  // the file ends early: the pages mapped so far are all there are
+            damage_ = msg::AccessDamage::PagePastEnd;
+            break;
+        }
+        if (mapPage[0] != kMapPage) {
+            damage_ = msg::AccessDamage::MapPageWrong;
+            break;
         }
         markBits(mapPage.data() + kMapPageHeader, pageBytes_ - kMapPageHeader, i * bitsPerPage);
     }
@@ -86,16 +92,18 @@ bool DataPages::readMap() {
 
 bool DataPages::next() {
     if (byMap_) {
-        while (nextMapped_ < mapped_.size()) {
-            page_ = mapped_[nextMapped_++];
-            if (!load(page_)) {
-                return false;
-            }
-            if (ofTheTable()) {
-                return true;
-            }
+        // The map marks the table's own data pages only: any other page it gives, or one past
+        // the end, is damage, where libmdb would leave its rows out without a word.
+        if (damage_ || nextMapped_ == mapped_.size()) {
+            return false;
         }
-        return false;
+        page_ = mapped_[nextMapped_++];
+        if (!load(page_)) {
+            damage_ = msg::AccessDamage::PagePastEnd;
+        } else if (!ofTheTable()) {
+            damage_ = msg::AccessDamage::PageNotOfTable;
+        }
+        return !damage_;
     }
     for (;;) {
         if (!load(page_ + 1)) {

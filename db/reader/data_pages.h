@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "messages/db_messages.h"
 
 namespace planora::db::access {
 
@@ -24,6 +27,9 @@ class DataPages {
     // or when the file ends early.
     bool next();
     std::uint32_t page() const { return page_; }
+    // What stopped next() before the last page: the usage map gave a page that is not there,
+    // or not a data page of the table. Never set for a map of a kind not known.
+    std::optional<msg::AccessDamage> damage() const { return damage_; }
 
   private:
     // The pages the usage map marks, in order; false for a map of a kind not known.
@@ -51,6 +57,7 @@ class DataPages {
     std::uint32_t blockFirst_ = 0;
     std::uint32_t blockPages_ = 0;
     std::size_t blocksRead_ = 0;
+    std::optional<msg::AccessDamage> damage_;
 };
 
 }  // namespace planora::db::access

@@ -46,5 +46,30 @@ TEST(DbMessages, NamesAndValuesStayOnOneLine) {
     EXPECT_EQ(fieldNotFound("Piano", "", ""), "Il campo \"Piano\" non esiste");
 }
 
+TEST(DbMessages, AccessDamageReasons) {
+    EXPECT_EQ(cannotReadAccessTable("NumeriCamere", "/dati/NumeriCamere.mdb",
+                                    accessDamaged(AccessDamage::PageNotOfTable)),
+              "Impossibile leggere la tabella \"NumeriCamere\" del file "
+              "'/dati/NumeriCamere.mdb': il file sembra danneggiato (una pagina assegnata alla "
+              "tabella non è dei suoi dati)");
+    EXPECT_EQ(accessDamaged(AccessDamage::PagePastEnd),
+              "il file sembra danneggiato (la tabella ha pagine oltre la fine del file)");
+    EXPECT_EQ(accessDamaged(AccessDamage::MapPageWrong),
+              "il file sembra danneggiato (la mappa delle pagine della tabella non è valida)");
+    EXPECT_EQ(accessDamaged(AccessDamage::RowOffsetsOutOfPage),
+              "il file sembra danneggiato (una riga è posta fuori dalla sua pagina)");
+    EXPECT_EQ(accessDamaged(AccessDamage::DefinitionUnreadable),
+              "il file sembra danneggiato (la definizione della tabella non si può leggere)");
+    EXPECT_EQ(cannotOpenAccess("/dati/Tableau.mdb", accessDamaged(AccessDamage::CatalogUnreadable)),
+              "Impossibile aprire il file '/dati/Tableau.mdb' come database Access: il file "
+              "sembra danneggiato (l'elenco delle sue tabelle non si può leggere)");
+    EXPECT_EQ(accessDamaged(AccessDamage::HeaderUnreadable),
+              "il file sembra danneggiato (la sua prima pagina non è quella di un database "
+              "Access)");
+    EXPECT_EQ(accessRowCountDiffers(3, 5),
+              "il file sembra danneggiato (si leggono 3 righe, la definizione della tabella ne "
+              "conta 5)");
+}
+
 }  // namespace
 }  // namespace planora::msg
