@@ -41,4 +41,12 @@ std::string boardChangedSincePreview(const std::filesystem::path& file) {
            "per vedere il tableau nuovo";
 }
 
+std::string previewPage(std::size_t page, std::size_t pages) {
+    return "Pagina " + std::to_string(page) + " di " + std::to_string(pages);
+}
+
+std::string boardSaved(const std::filesystem::path& file) {
+    return "Il tableau è stato salvato in " + quoted(file);
+}
+
 }  // namespace planora::msg

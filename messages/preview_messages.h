@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,5 +22,11 @@ std::string mailProgramKilled(const std::filesystem::path& program, int signal);
 
 // "Sa&lva" finds the board file rewritten since the preview read it.
 std::string boardChangedSincePreview(const std::filesystem::path& file);
+
+// --- The preview's page label and its confirmations ---
+// "Pagina 3 di 10".
+std::string previewPage(std::size_t page, std::size_t pages);
+// "Sa&lva" wrote the board file.
+std::string boardSaved(const std::filesystem::path& file);
 
 }  // namespace planora::msg

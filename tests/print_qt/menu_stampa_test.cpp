@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "board/clock.h"
 #include "dialog_driver.h"
 #include "print/menu/menu_stampa.h"
+#include "screenshot.h"
 #include "tests/print/print_fixture.h"
 #include "url_recorder.h"
 
@@ -79,12 +81,50 @@ TEST_F(MenuStampaTest, LoadingArchivesTheBoardAndListsThePrinters) {
     EXPECT_EQ(get("doc/fd202612081030.doc"), get("FD"));
     EXPECT_EQ(items(menu->printerList()), QStringList{"<nessuna stampante>"});
     EXPECT_EQ(menu->printerList()->currentIndex(), -1);
-    EXPECT_TRUE(menu->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the program's windows as their modal child, not above what it opens.
+    EXPECT_FALSE(menu->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(menu->windowModality(), Qt::ApplicationModal);
+    const char keys[] = "DCPSAE";
     for (int i = 0; i < 6; ++i) {
         const QPushButton* button = menu->commandButton(static_cast<MenuStampa::Command>(i));
         EXPECT_FALSE(button->icon().isNull());
-        EXPECT_FALSE(button->toolTip().isEmpty());
+        EXPECT_EQ(button->shortcut(), QKeySequence(QString("Alt+") + keys[i])) << i;
+        EXPECT_TRUE(button->toolTip().endsWith(QString("(Alt+") + keys[i] + ")"))
+            << button->toolTip().toStdString();
     }
+    EXPECT_TRUE(planora::testing::saveScreenshot(*menu, "menu_stampa"));
+}
+
+TEST_F(MenuStampaTest, TransientForTheMainWindowAndOfFixedSize) {
+    writeData(data_);
+    writeBoard({"Tableau"});
+    QWidget main;
+    main.show();
+    MenuStampa menu(MenuContext{folder_, "", 0, &clock_}, &main);
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QCoreApplication::processEvents();
+    ASSERT_NE(menu.windowHandle(), nullptr);
+    EXPECT_EQ(menu.windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(menu.minimumSize(), menu.maximumSize());
+    const QSize before = menu.size();
+    menu.resize(before * 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu.size(), before);
+}
+
+TEST_F(MenuStampaTest, ReturnOnAFocusedCommandRunsItAsSpaceDoes) {
+    auto menu = openMenu();
+    QPushButton* csv = menu->commandButton(MenuStampa::kCsv);
+    QPushButton* archivio = menu->commandButton(MenuStampa::kArchivio);
+    csv->setFocus();
+    QTest::keyClick(csv, Qt::Key_Return);
+    archivio->setFocus();
+    QTest::keyClick(archivio, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(urls_.opened(),
+              (std::vector<QString>{QString::fromStdString((folder_ / "fd.csv").string()),
+                                    QString::fromStdString(menu->archivePath().string())}));
 }
 
 TEST_F(MenuStampaTest, TheDestinationsOfHotelOneWithTheFirstChosen) {
