@@ -225,6 +225,9 @@ void MenuStampa::print() {
     }
     if (outcome.kind == qt::PrintOutcome::Kind::Pdf) {
         openDocument(outcome.where);
+        showFailure(msg::printedAsPdf(outcome.where));
+    } else {
+        showFailure(msg::printedOnDestination(outcome.where));
     }
 }
 
@@ -241,6 +244,7 @@ void MenuStampa::openDocument(const std::filesystem::path& file) {
     }
 }
 
+// Failures and confirmations alike are notices of the menu.
 void MenuStampa::showFailure(const std::string& message) {
     dialog::MostraMessaggio(message, kNotice, std::string(msg::kPrintTitle));
 }

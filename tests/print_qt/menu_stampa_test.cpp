@@ -12,7 +12,9 @@
 #include <QWindow>
 
 #include "board/clock.h"
+#include "dialog/msgbox_form.h"
 #include "dialog_driver.h"
+#include "print/menu/desktop_open.h"
 #include "print/menu/menu_stampa.h"
 #include "screenshot.h"
 #include "tests/print/print_fixture.h"
@@ -137,7 +139,12 @@ TEST_F(MenuStampaTest, TheDestinationsOfHotelOneWithTheFirstChosen) {
 
 TEST_F(MenuStampaTest, ThePdfCommandPrintsOnTheLastPdfEntryAndOpensThePdf) {
     auto menu = openMenu();
+    DialogDriver driver;
     press(*menu, MenuStampa::kPdf);
+    // Where the PDF was written is said as well.
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "Tableau stampato in PDF nel file '" + (folder_ / "fd.pdf").string() + "'");
     EXPECT_EQ(menu->destinationList()->currentText(), "Stampante PDF");  // not "archivio pdf"
     EXPECT_TRUE(std::filesystem::exists(folder_ / "fd.pdf"));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "archivio.prn"));
@@ -166,7 +173,15 @@ TEST_F(MenuStampaTest, WithoutAPdfDestinationTheSystemMessageBoxSaysSo) {
 TEST_F(MenuStampaTest, ThePrintCommandTakesTheMenusOptions) {
     auto menu = openMenu();
     menu->compressedBox()->setChecked(true);
+    DialogDriver driver;
+    driver.inspectWith([](dialog::MsgBox_Form& form) {
+        EXPECT_TRUE(planora::testing::saveScreenshot(form, "notice_tableau_stampato"));
+    });
     press(*menu, MenuStampa::kStampa);
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].title, "Stampa");
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "Tableau stampato su '" + (folder_ / "laser.prn").string() + "'");
     // Compressed pitch; letter "K" keeps the frame byte.
     EXPECT_EQ(get("laser.prn"),
               std::string("\x1B\x0F\0\0\0", 5) + "Tableau \xB3 uno\r\nTotale\r\n\f");
@@ -181,6 +196,49 @@ TEST_F(MenuStampaTest, CsvAndArchiveCopyAreOpenedWithTheDesktopsProgram) {
     EXPECT_EQ(urls_.opened(),
               (std::vector<QString>{QString::fromStdString((folder_ / "fd.csv").string()),
                                     QString::fromStdString(menu->archivePath().string())}));
+}
+
+// With no program for CSV files the real opener fails, and the clerk is told where the file is.
+TEST_F(MenuStampaTest, ACsvThatNoProgramOpensIsSaidWithItsPath) {
+    const std::filesystem::path empty = folder_.string() + "-xdg";
+    std::filesystem::create_directories(empty / "data");
+    std::filesystem::create_directories(empty / "config");
+    const QByteArray names[] = {"XDG_DATA_HOME",      "XDG_DATA_DIRS", "XDG_CONFIG_HOME",
+                                "XDG_CONFIG_DIRS",    "BROWSER",       "DISPLAY",
+                                "XDG_CURRENT_DESKTOP"};
+    std::vector<QByteArray> saved;
+    for (const QByteArray& name : names) {
+        saved.push_back(qgetenv(name.constData()));
+    }
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((empty / "data").string()));
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString((empty / "data").string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((empty / "config").string()));
+    qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString((empty / "config").string()));
+    for (const char* name : {"BROWSER", "DISPLAY", "XDG_CURRENT_DESKTOP"}) {
+        qunsetenv(name);
+    }
+    DesktopOpener::install();
+    auto menu = openMenu();
+    DialogDriver driver;
+    press(*menu, MenuStampa::kCsv);
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].isNull()) {
+            qunsetenv(names[i].constData());
+        } else {
+            qputenv(names[i].constData(), saved[i]);
+        }
+    }
+    std::filesystem::remove_all(empty);
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].title, "Stampa");
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "Il file '" + (folder_ / "fd.csv").string() +
+                  "' è stato scritto, ma nessun programma di questo computer lo apre. Installare "
+                  "un foglio di calcolo (dal gestore dei programmi del sistema) e sceglierlo per "
+                  "i file .csv con \"Apri con\"; il file si può aprire anche da sé, dalla sua "
+                  "cartella");
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "fd.csv"));
+    EXPECT_TRUE(menu->isVisible());
 }
 
 TEST_F(MenuStampaTest, FailuresAreShownAndTheMenuStays) {
