@@ -103,8 +103,8 @@ Widget* place(Widget* widget, const QFont& font, const Twips& where) {
 
 void PlxDesk::buildControls() {
     setWindowTitle("Planora");
-    // Not on top of other programs: the clerk brings the booking program in front of it. Only
-    // the print menu, the preview and the message dialog stay on top.
+    // Not on top of other programs: the clerk brings the booking program in front of it. The
+    // print menu, the preview and the message dialog stay above it as its modal children.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

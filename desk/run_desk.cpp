@@ -11,6 +11,7 @@
 #include "dialog/msgbox_routine.h"
 #include "files/station.h"
 #include "preview/window/anteprima.h"
+#include "print/menu/desktop_open.h"
 #include "print/menu/menu_stampa.h"
 
 namespace planora::desk {
@@ -57,6 +58,8 @@ int runDeskWindow(const std::filesystem::path& dataFolder, const board::Clock& c
 int runDesk(int argc, char** argv) {
     QApplication app(argc, argv);
     const board::SystemClock clock;
+    // Files the menu opens are opened by the program's opener, which says when none can.
+    print::menu::DesktopOpener::install();
     int status = 1;
     // The windows' handlers show their own failures; this catches what happens around them.
     dialog::showingFailures([&] { status = runDeskWindow(dataFolderOf(argc, argv), clock); });

@@ -79,7 +79,8 @@ TwipsSize screenLimit(const QWidget& dialog) {
 }  // namespace
 
 MsgBox_Form::MsgBox_Form(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
+    // Over the window it is shown for (transient for it), not over other programs.
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       title_(new QLabel(this)),
       text_(new QPlainTextEdit(this)) {
     setModal(true);

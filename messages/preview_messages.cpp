@@ -48,4 +48,12 @@ std::string mailProgramStillRunning(const std::filesystem::path& program, long l
            "è stato spedito";
 }
 
+std::string previewPage(std::size_t page, std::size_t pages) {
+    return "Pagina " + std::to_string(page) + " di " + std::to_string(pages);
+}
+
+std::string boardSaved(const std::filesystem::path& file) {
+    return "Il tableau è stato salvato in " + quoted(file);
+}
+
 }  // namespace planora::msg

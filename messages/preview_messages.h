@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,5 +25,11 @@ std::string boardChangedSincePreview(const std::filesystem::path& file);
 
 // The mail program was still running when the wait for it ended; it is left running.
 std::string mailProgramStillRunning(const std::filesystem::path& program, long long seconds);
+
+// --- The preview's page label and its confirmations ---
+// "Pagina 3 di 10".
+std::string previewPage(std::size_t page, std::size_t pages);
+// "Sa&lva" wrote the board file.
+std::string boardSaved(const std::filesystem::path& file);
 
 }  // namespace planora::msg

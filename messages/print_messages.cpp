@@ -1,6 +1,7 @@
 #include "messages/print_messages.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "messages/messages.h"
 
@@ -196,6 +197,42 @@ std::string archiveFolderNotAFolder(const std::filesystem::path& folder) {
     return quoted(folder) +
            " è un file e non la cartella d'archivio: rinominarlo o spostarlo altrove perché le "
            "copie d'archivio del tableau possano essere create";
+}
+
+namespace {
+
+// What opens a file of the menu, by the file's extension.
+std::string programFor(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (extension == ".pdf") {
+        return "un lettore di PDF";
+    }
+    if (extension == ".csv") {
+        return "un foglio di calcolo";
+    }
+    return "un programma di videoscrittura o un editor di testo";
+}
+
+}  // namespace
+
+std::string noProgramForDocument(const std::filesystem::path& file) {
+    return "Il file " + quoted(file) +
+           " è stato scritto, ma nessun programma di questo computer lo apre. Installare " +
+           programFor(file) + " (dal gestore dei programmi del sistema) e sceglierlo per i file " +
+           file.extension().string() +
+           " con \"Apri con\"; il file si può aprire anche da sé, "
+           "dalla sua cartella";
+}
+
+std::string printedOnDestination(std::string_view where) {
+    return "Tableau stampato su '" + std::string(where) + "'";
+}
+
+std::string printedAsPdf(const std::filesystem::path& file) {
+    return "Tableau stampato in PDF nel file " + quoted(file);
 }
 
 }  // namespace planora::msg

@@ -83,4 +83,12 @@ std::string archiveFolderOutside(const std::filesystem::path& folder,
                                  const std::filesystem::path& leadsTo);
 std::string archiveFolderNotAFolder(const std::filesystem::path& folder);
 
+// --- Opening the files of the print menu ---
+// No program of the desktop opens the file: where it is and what to install.
+std::string noProgramForDocument(const std::filesystem::path& file);
+
+// A print that went out: to the queue, port or file named, or into the PDF file.
+std::string printedOnDestination(std::string_view where);
+std::string printedAsPdf(const std::filesystem::path& file);
+
 }  // namespace planora::msg

@@ -7,9 +7,12 @@ namespace planora::preview {
 namespace {
 
 constexpr int kButtonHeight = 1125;
-// Left edges of "&Esci" (0) and of the buttons 1 to 6, left to right: 1, 2, 3, 4, 5, 6, 0.
-constexpr std::array<int, kButtonCount> kLefts = {6795, 84, 1200, 2400, 3480, 4560, 5640};
+constexpr int kButtonWidth = 900;
 constexpr int kGap = 45;
+constexpr int kPageWidth = 1350;
+// The buttons before the page label, left to right; "&Esci" (0) follows the label.
+constexpr std::array<int, kButtonCount - 1> kRow = {1, 2, 7, 3, 4, 5, 6};
+constexpr int kRowLeft = 84;
 
 }  // namespace
 
@@ -19,14 +22,15 @@ AnteprimaLayout layoutFor(int width, int height) {
     const int belowText = kButtonHeight * 3 / 2;
     layout.text = {100, 0, std::max(0, width - 200), std::max(0, height - (belowText + 150))};
     const int buttonTop = height - (belowText + 10);
-    for (int i = 1; i < kButtonCount; ++i) {
-        const int nextLeft =
-            i + 1 < kButtonCount ? kLefts[static_cast<std::size_t>(i) + 1] : kLefts[0];
-        layout.buttons[static_cast<std::size_t>(i)] = {
-            kLefts[static_cast<std::size_t>(i)], buttonTop,
-            nextLeft - kLefts[static_cast<std::size_t>(i)] - kGap, kButtonHeight};
+    int left = kRowLeft;
+    for (const int index : kRow) {
+        layout.buttons[static_cast<std::size_t>(index)] = {left, buttonTop, kButtonWidth,
+                                                           kButtonHeight};
+        left += kButtonWidth + kGap;
     }
-    layout.buttons[0] = {kLefts[0], buttonTop, std::max(0, width - kLefts[0] - 150), kButtonHeight};
+    layout.page = {left, buttonTop, kPageWidth, kButtonHeight};
+    left += kPageWidth + kGap;
+    layout.buttons[0] = {left, buttonTop, std::max(0, width - left - 150), kButtonHeight};
     return layout;
 }
 

@@ -15,15 +15,17 @@ struct TwipRect {
 // The window as designed: 9525 by 7380 twips.
 inline constexpr int kDesignWidth = 9525;
 inline constexpr int kDesignHeight = 7380;
-inline constexpr int kButtonCount = 7;
+inline constexpr int kButtonCount = 8;
 
 struct AnteprimaLayout {
     TwipRect text;
     std::array<TwipRect, kButtonCount> buttons;  // by index: 0 "&Esci", 1 "&Riduci", ...
+    TwipRect page;                               // the label with the page number
 };
 
 // The text box fills the width less 200 twips and the height above the button row; the
-// buttons stand in one row at the bottom, 1 to 6 and then 0, which takes the width left.
+// buttons stand in one row at the bottom, 1, 2, 7 ("Indie&tro"), 3 to 6, the page label and
+// then 0, which takes the width left.
 AnteprimaLayout layoutFor(int width, int height);
 
 // The text box's face as designed, in points.

@@ -20,6 +20,12 @@ class BoardPages {
 
     // The next page: empty when everything has been read already.
     void loadPage(std::size_t limit);
+    // The page before the one shown, cut as it was when it was shown; false on the first page.
+    bool previousPage();
+    // The page shown, from 1, and the pages of the board: those shown so far and those the
+    // rest of the board makes with the limit of the later pages.
+    std::size_t pageNumber() const { return shown_.size(); }
+    std::size_t pageCount() const;
     // Whether lines follow the page shown (the flag "&Avanti" looks at).
     bool morePages() const { return next_ < lines_.size(); }
 
@@ -32,15 +38,23 @@ class BoardPages {
 
     // Puts the page as the user edited it in place of the page shown; the lines before and
     // after it stay. A line the user left as it was shown keeps its bytes (and so its frame);
-    // an edited one is written in Windows-1252 as typed. Reading goes on after the page.
+    // an edited one is written in Windows-1252 as typed, with the frame bytes of the line it
+    // replaces wherever it still shows them. Reading goes on after the page.
     void replacePage(std::string_view editedScreenText);
     // The whole board, every line ended by CR LF.
     std::string content() const;
 
   private:
+    // Where a page shown started and the limit it was cut with.
+    struct PageStart {
+        std::size_t line = 0;
+        std::size_t limit = 0;
+    };
+
     std::vector<std::string> lines_;
-    std::size_t first_ = 0;  // first line of the page shown
-    std::size_t next_ = 0;   // the line after it: where the next page starts
+    std::vector<PageStart> shown_;  // the pages shown, from the first to the one shown
+    std::size_t first_ = 0;         // first line of the page shown
+    std::size_t next_ = 0;          // the line after it: where the next page starts
     std::size_t characters_ = 0;
 };
 

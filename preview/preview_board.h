@@ -25,6 +25,8 @@ class PreviewBoard {
     // "&Avanti": the next page of up to 26000 characters; false (and nothing changes) when
     // the page shown is the last.
     bool nextPage();
+    // "Indie&tro": the page before the one shown; false (and nothing changes) on the first.
+    bool previousPage() { return pages_.previousPage(); }
     // "&Inizio": the board read again from the file, from its first line, a page of up to
     // 26000 characters.
     void restart();
@@ -39,6 +41,8 @@ class PreviewBoard {
     // The whole board as the screen shows it, whatever page is shown.
     std::string boardForScreen() const;
     bool morePages() const { return pages_.morePages(); }
+    std::size_t pageNumber() const { return pages_.pageNumber(); }
+    std::size_t pageCount() const { return pages_.pageCount(); }
     const BoardPages& pages() const { return pages_; }
 
   private:

@@ -1,5 +1,6 @@
 #include "preview/window/anteprima.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr std::int16_t kNotice = 48;
 constexpr std::array<const char*, kButtonCount> kCaptions = {
-    "&Esci", "&Riduci", "E&spandi", "&Avanti", "&Inizio", "E-&mail", "Sa&lva"};
+    "&Esci", "&Riduci", "E&spandi", "&Avanti", "&Inizio", "E-&mail", "Sa&lva", "Indie&tro"};
 
 QRect pixels(const TwipRect& twips) {
     using dialog::twipsToPixels;
@@ -40,10 +41,12 @@ QFont boardFont() {
 
 Anteprima::Anteprima(PreviewContext context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+                          Qt::WindowCloseButtonHint),
       context_(std::move(context)),
       board_(context_.dataFolder, context_.stationCode) {
     setWindowTitle(QString::fromStdString(msg::previewTitle()));
+    // Above the program's windows (transient for its parent), not above other programs.
+    setWindowModality(Qt::ApplicationModal);
     setFixedSize(dialog::twipsToPixels(kDesignWidth), dialog::twipsToPixels(kDesignHeight));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xFF));
@@ -79,6 +82,10 @@ void Anteprima::buildControls() {
         connect(button, &QPushButton::clicked, this, [this, i] { onTasto(i); });
         tasti_[static_cast<std::size_t>(i)] = button;
     }
+    page_ = new QLabel(this);
+    page_->setObjectName("Pagina");
+    page_->setFont(dialog::corbelFont(10));
+    page_->setAlignment(Qt::AlignCenter);
     // "&Esci" is the white button with a picture.
     QPushButton* esci = tasti_[0];
     esci->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -94,6 +101,7 @@ void Anteprima::placeControls() {
         tasti_[static_cast<std::size_t>(i)]->setGeometry(
             pixels(layout.buttons[static_cast<std::size_t>(i)]));
     }
+    page_->setGeometry(pixels(layout.page));
 }
 
 void Anteprima::resizeEvent(QResizeEvent* event) {
@@ -103,6 +111,14 @@ void Anteprima::resizeEvent(QResizeEvent* event) {
 
 void Anteprima::showPage() {
     text_->setPlainText(QString::fromStdString(board_.pageForScreen()));
+    showPageNumber();
+}
+
+void Anteprima::showPageNumber() {
+    page_->setText(
+        QString::fromStdString(msg::previewPage(board_.pageNumber(), board_.pageCount())));
+    tasto(kAvanti)->setEnabled(board_.morePages());
+    tasto(kIndietro)->setEnabled(board_.pageNumber() > 1);
 }
 
 void Anteprima::setFontSize(double points) {
@@ -130,8 +146,13 @@ void Anteprima::onTasto(int index) {
         case 2:
             setFontSize(expandedFontSize(text_->font().pointSizeF()));
             return;
-        case 3:
+        case kAvanti:
             if (board_.nextPage()) {
+                showPage();
+            }
+            break;
+        case kIndietro:
+            if (board_.previousPage()) {
                 showPage();
             }
             break;
@@ -148,8 +169,12 @@ void Anteprima::onTasto(int index) {
             });
             return;
         case 6:
-            guarded(msg::previewTitle(),
-                    [this] { board_.save(text_->toPlainText().toStdString()); });
+            guarded(msg::previewTitle(), [this] {
+                board_.save(text_->toPlainText().toStdString());
+                showPageNumber();
+                dialog::MostraMessaggio(msg::boardSaved(board_.file()), kNotice,
+                                        msg::previewTitle());
+            });
             return;
         default:
             return;

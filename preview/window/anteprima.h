@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "preview/anteprima_layout.h"
 #include "preview/mail_handoff.h"
 #include "preview/preview_board.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -32,10 +34,14 @@ class Anteprima : public QDialog {
     // is missing.
     explicit Anteprima(PreviewContext context, QWidget* parent = nullptr);
 
-    QPlainTextEdit* text() const { return text_; }
     // Tasto 0 "&Esci", 1 "&Riduci", 2 "E&spandi", 3 "&Avanti", 4 "&Inizio", 5 "E-&mail",
-    // 6 "Sa&lva".
+    // 6 "Sa&lva", 7 "Indie&tro".
+    enum { kAvanti = 3, kIndietro = 7 };
+
+    QPlainTextEdit* text() const { return text_; }
     QPushButton* tasto(int index) const;
+    // "Pagina 3 di 10", in the button row.
+    QLabel* pageLabel() const { return page_; }
     const PreviewBoard& board() const { return board_; }
 
   protected:
@@ -46,6 +52,8 @@ class Anteprima : public QDialog {
     void placeControls();
     void onTasto(int index);
     void showPage();
+    // The page label and which of "&Avanti" and "Indie&tro" can be pressed.
+    void showPageNumber();
     // Runs a button action; a failure becomes a notice with that title.
     void guarded(const std::string& title, const std::function<void()>& action);
     void setFontSize(double points);
@@ -53,7 +61,8 @@ class Anteprima : public QDialog {
     PreviewContext context_;
     PreviewBoard board_;
     QPlainTextEdit* text_ = nullptr;
-    std::array<QPushButton*, 7> tasti_{};
+    QLabel* page_ = nullptr;
+    std::array<QPushButton*, kButtonCount> tasti_{};
 };
 
 // Shows the preview modally over the parent; a missing board file is reported in the message

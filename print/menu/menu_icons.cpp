@@ -14,15 +14,19 @@ struct CommandPicture {
     const char* label;    // what the drawn sheet says
     QColor colour;        // of the drawn sheet's band
     const char* toolTip;  // the command
+    Qt::Key key;          // pressed with Alt
 };
 
 const std::array<CommandPicture, 6> kIcons{{
-    {"document-open", "DOC", QColor(0x6A, 0x8C, 0xC8), "Apri la copia d'archivio del tableau"},
-    {"x-office-spreadsheet", "CSV", QColor(0x3C, 0x9A, 0x5A), "Esporta il tableau in CSV e aprilo"},
-    {"application-pdf", "PDF", QColor(0xC8, 0x3C, 0x3C), "Stampa il tableau in PDF"},
-    {"document-print", "STAMPA", QColor(0x50, 0x50, 0x50), "Stampa il tableau"},
-    {"document-print-preview", "ANTEPR.", QColor(0xC8, 0x8C, 0x28), "Anteprima di stampa"},
-    {"window-close", "ESCI", QColor(0x80, 0x80, 0x80), "Chiudi il menu di stampa"},
+    {"document-open", "DOC", QColor(0x6A, 0x8C, 0xC8), "Apri la copia d'archivio del tableau",
+     Qt::Key_D},
+    {"x-office-spreadsheet", "CSV", QColor(0x3C, 0x9A, 0x5A), "Esporta il tableau in CSV e aprilo",
+     Qt::Key_C},
+    {"application-pdf", "PDF", QColor(0xC8, 0x3C, 0x3C), "Stampa il tableau in PDF", Qt::Key_P},
+    {"document-print", "STAMPA", QColor(0x50, 0x50, 0x50), "Stampa il tableau", Qt::Key_S},
+    {"document-print-preview", "ANTEPR.", QColor(0xC8, 0x8C, 0x28), "Anteprima di stampa",
+     Qt::Key_A},
+    {"window-close", "ESCI", QColor(0x80, 0x80, 0x80), "Chiudi il menu di stampa", Qt::Key_E},
 }};
 
 // A sheet with a folded corner and a coloured band naming the command.
@@ -64,8 +68,13 @@ QIcon commandIcon(int command) {
     return QIcon::fromTheme(icon.theme, QIcon(drawnSheet(icon)));
 }
 
+QKeySequence commandShortcut(int command) {
+    return QKeySequence(Qt::ALT | kIcons.at(static_cast<std::size_t>(command)).key);
+}
+
 QString commandToolTip(int command) {
-    return QString::fromUtf8(kIcons.at(static_cast<std::size_t>(command)).toolTip);
+    return QString::fromUtf8(kIcons.at(static_cast<std::size_t>(command)).toolTip) + " (" +
+           commandShortcut(command).toString(QKeySequence::NativeText) + ")";
 }
 
 }  // namespace planora::print::menu

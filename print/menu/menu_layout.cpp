@@ -43,9 +43,11 @@ QLabel* heading(QWidget* parent, const QString& caption) {
 
 void MenuStampa::buildControls() {
     setWindowTitle("Stampe non modificabili");
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+    // Above the program's own windows as their modal child, not above the viewer or the
+    // spreadsheet it opens.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setModal(true);
+    setWindowModality(Qt::ApplicationModal);
 
     label1_ = {heading(this, "SELEZIONE"), heading(this, "Virtuale "), heading(this, "Stampante ")};
     combo1_ = list(this, "Combo1");
@@ -71,14 +73,18 @@ void MenuStampa::buildControls() {
         button->setIcon(commandIcon(static_cast<int>(i)));
         button->setIconSize(QSize(kIconSide, kIconSide));
         button->setFixedSize(kButtonSide, kButtonSide);
+        button->setShortcut(commandShortcut(static_cast<int>(i)));
         button->setToolTip(commandToolTip(static_cast<int>(i)));
         button->setAutoDefault(false);
+        button->installEventFilter(this);  // Return runs the focused button, as Space does
         const auto command = static_cast<Command>(i);
         connect(button, &QPushButton::clicked, this, [this, command] { runCommand(command); });
         buttons->addWidget(button);
         tst_[i] = button;
     }
     grid->addLayout(buttons, 6, 0, 1, 2);
+    // Fixed like the main window and the preview: it cannot be maximised or stretched.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace planora::print::menu

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -112,6 +113,18 @@ void MenuStampa::showEvent(QShowEvent* event) {
     }
 }
 
+bool MenuStampa::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button != nullptr && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void MenuStampa::activate() {
     combo1_->clear();
     std::vector<std::string> destinations;
@@ -212,6 +225,9 @@ void MenuStampa::print() {
     }
     if (outcome.kind == qt::PrintOutcome::Kind::Pdf) {
         openDocument(outcome.where);
+        showFailure(msg::printedAsPdf(outcome.where));
+    } else {
+        showFailure(msg::printedOnDestination(outcome.where));
     }
 }
 
@@ -228,6 +244,7 @@ void MenuStampa::openDocument(const std::filesystem::path& file) {
     }
 }
 
+// Failures and confirmations alike are notices of the menu.
 void MenuStampa::showFailure(const std::string& message) {
     dialog::MostraMessaggio(message, kNotice, std::string(msg::kPrintTitle));
 }

@@ -1,6 +1,7 @@
 // The preview window "Anteprima di Stampa", driven through its buttons on real widgets.
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "board/builder.h"
+#include "dialog/msgbox_form.h"
 #include "dialog_driver.h"
 #include "messages/messages.h"
 #include "messages/preview_messages.h"
@@ -31,7 +33,7 @@ using testing::waitForFile;
 using testing::writeScript;
 using testing::writeText;
 
-enum Tasto { kEsci = 0, kRiduci, kEspandi, kAvanti, kInizio, kEmail, kSalva };
+enum Tasto { kEsci = 0, kRiduci, kEspandi, kAvanti, kInizio, kEmail, kSalva, kIndietro };
 
 class AnteprimaTest : public testing::PreviewFolderTest {
   protected:
@@ -144,9 +146,14 @@ TEST_F(AnteprimaTest, SaveOnTheFirstPageKeepsTheRestWithTheEditInWindows1252) {
         QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
     }
     typeText(text, QString::fromUtf8("Città!"));
+    DialogDriver driver;
     press(*window, kSalva);
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "Il tableau è stato salvato in '" + (folder_ / "FD").string() + "'");
 
-    std::string edited = lineForScreen(boardLine(1));
+    // The edited line keeps the frame bytes of the board, as the lines left alone do.
+    std::string edited = boardLine(1);
     edited.replace(15, 6, "Citt\xE0!");
     std::string expected = edited + "\r\n";
     for (int i = 2; i <= 400; ++i) {
@@ -260,26 +267,89 @@ TEST_F(AnteprimaTest, ControlsAsDesigned) {
     writeText(folder_ / "FD", boardOf(1));
     auto window = open();
     EXPECT_EQ(window->windowTitle(), "Anteprima di Stampa");
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the program's windows as a modal one, not above other programs.
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     const QStringList captions = {"&Esci",   "&Riduci", "E&spandi", "&Avanti",
-                                  "&Inizio", "E-&mail", "Sa&lva"};
-    for (int i = 0; i < 7; ++i) {
+                                  "&Inizio", "E-&mail", "Sa&lva",   "Indie&tro"};
+    for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(window->tasto(i)->text(), captions[i]);
         EXPECT_TRUE(window->rect().contains(window->tasto(i)->geometry())) << i;
         EXPECT_GT(window->tasto(i)->y(), window->text()->geometry().bottom()) << i;
     }
-    // One row, left to right 1 to 6 then 0.
-    const int order[] = {1, 2, 3, 4, 5, 6, 0};
-    for (int i = 0; i + 1 < 7; ++i) {
-        EXPECT_LT(window->tasto(order[i])->geometry().right(), window->tasto(order[i + 1])->x());
+    // One row, left to right 1, 2, 7 ("Indie&tro"), 3 to 6, the page label, then 0.
+    std::vector<QWidget*> row;
+    for (const int i : {1, 2, 7, 3, 4, 5, 6}) {
+        row.push_back(window->tasto(i));
     }
+    row.push_back(window->pageLabel());
+    row.push_back(window->tasto(kEsci));
+    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+        EXPECT_LT(row[i]->geometry().right(), row[i + 1]->x()) << i;
+    }
+    EXPECT_EQ(window->pageLabel()->y(), window->tasto(kAvanti)->y());
     EXPECT_EQ(window->text()->font().families().value(0), "Courier New");
     EXPECT_EQ(window->text()->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_FALSE(window->text()->isReadOnly());
     EXPECT_EQ(window->text()->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xFF));
+}
+
+TEST_F(AnteprimaTest, ThePageNumberAndIndietroFollowThePageShown) {
+    writeText(folder_ / "FD", boardOf(400));  // pages of 152, 197 and 51 lines
+    auto window = open();
+    QPushButton* avanti = window->tasto(kAvanti);
+    QPushButton* indietro = window->tasto(kIndietro);
+    EXPECT_EQ(window->pageLabel()->text(), "Pagina 1 di 3");
+    EXPECT_TRUE(avanti->isEnabled());
+    EXPECT_FALSE(indietro->isEnabled());
+    press(*window, kAvanti);
+    EXPECT_EQ(window->pageLabel()->text(), "Pagina 2 di 3");
+    EXPECT_TRUE(indietro->isEnabled());
+    press(*window, kAvanti);
+    EXPECT_EQ(window->pageLabel()->text(), "Pagina 3 di 3");
+    EXPECT_FALSE(avanti->isEnabled());
+    EXPECT_TRUE(window->pageLabel()->isVisible());
+    EXPECT_TRUE(testing::saveScreenshot(*window, "anteprima_pagina_3_di_3"));
+    press(*window, kIndietro);
+    EXPECT_EQ(window->pageLabel()->text(), "Pagina 2 di 3");
+    EXPECT_EQ(firstLine(*window), screenLine(153));
+    EXPECT_EQ(shownLines(*window), 197);
+    EXPECT_TRUE(avanti->isEnabled());
+    EXPECT_TRUE(window->text()->hasFocus());
+    EXPECT_EQ(indietro->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
+    press(*window, kIndietro);
+    EXPECT_EQ(window->pageLabel()->text(), "Pagina 1 di 3");
+    EXPECT_EQ(shownLines(*window), 152);
+    EXPECT_FALSE(indietro->isEnabled());
+    press(*window, kInizio);  // a first page of the later limit: 197 lines, then 197 and 6
+    EXPECT_EQ(window->pageLabel()->text(), "Pagina 1 di 3");
+}
+
+TEST_F(AnteprimaTest, AShortBoardIsOnePageWithBothWaysOff) {
+    writeText(folder_ / "FD", boardOf(3));
+    auto window = open();
+    EXPECT_EQ(window->pageLabel()->text(), "Pagina 1 di 1");
+    EXPECT_FALSE(window->tasto(kAvanti)->isEnabled());
+    EXPECT_FALSE(window->tasto(kIndietro)->isEnabled());
+}
+
+TEST_F(AnteprimaTest, SavingIsConfirmedInANotice) {
+    writeText(folder_ / "FD", boardOf(2));
+    auto window = open();
+    DialogDriver driver;
+    driver.inspectWith([](dialog::MsgBox_Form& form) {
+        EXPECT_TRUE(testing::saveScreenshot(form, "notice_tableau_salvato"));
+    });
+    press(*window, kSalva);
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].title, "Anteprima di Stampa");
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "Il tableau è stato salvato in '" + (folder_ / "FD").string() + "'");
+    EXPECT_EQ(fileText(folder_ / "FD"), boardOf(2));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(AnteprimaTest, ScreenshotOverTheDemoBoard) {

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWindow>
 #include <QtMath>
 #include <optional>
 
@@ -165,14 +167,30 @@ void expectButtonsInOneCentredRowBelowTheText(const Seen& seen) {
     EXPECT_LE(std::abs(leftMargin - rightMargin), 2);
 }
 
-TEST(MsgBoxGeometry, ModalOnTopWithBoldTitleStripAcrossTheTop) {
+TEST(MsgBoxGeometry, ModalNotOverOtherProgramsWithBoldTitleStripAcrossTheTop) {
     const Seen seen = showAndMeasure("Avviso", 48);
     EXPECT_TRUE(seen.modal);
-    EXPECT_TRUE(seen.onTop);
+    EXPECT_FALSE(seen.onTop);
     EXPECT_TRUE(seen.titleBold);
     EXPECT_EQ(seen.title.top(), 0);
     EXPECT_EQ(seen.title.width(), seen.client.width());
     EXPECT_GE(seen.text.top(), seen.title.bottom());
+}
+
+// Above the program's window it is shown over, as its transient child.
+TEST(MsgBoxGeometry, TransientForTheWindowItIsShownOver) {
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    bool transient = false;
+    DialogDriver driver;
+    driver.inspectWith([&](MsgBox_Form& form) {
+        transient = form.parentWidget() == &main && form.windowHandle() != nullptr &&
+                    form.windowHandle()->transientParent() == main.windowHandle();
+    });
+    MostraMessaggio(QString("Avviso"), 48, QString("Titolo"));
+    EXPECT_TRUE(transient);
 }
 
 TEST(MsgBoxGeometry, LinesBrokenByCarriageReturnsAllShowAndButtonsSitBelow) {

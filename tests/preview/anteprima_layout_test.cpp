@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "preview/anteprima_layout.h"
 
 namespace planora::preview {
@@ -9,7 +11,7 @@ TEST(AnteprimaLayout, DesignSizeGivesTheDesignedRowOfButtons) {
     const AnteprimaLayout layout = layoutFor(kDesignWidth, kDesignHeight);
     EXPECT_EQ(layout.text.width, 9325);
     EXPECT_EQ(layout.text.height, 7380 - 1687 - 150);
-    const int lefts[] = {6795, 84, 1200, 2400, 3480, 4560, 5640};
+    const int lefts[] = {8094, 84, 1029, 2919, 3864, 4809, 5754, 1974};
     for (int i = 0; i < kButtonCount; ++i) {
         const TwipRect& button = layout.buttons[static_cast<std::size_t>(i)];
         EXPECT_EQ(button.left, lefts[i]) << i;
@@ -17,14 +19,16 @@ TEST(AnteprimaLayout, DesignSizeGivesTheDesignedRowOfButtons) {
         EXPECT_EQ(button.height, 1125) << i;
         EXPECT_GT(button.top, layout.text.top + layout.text.height) << i;
     }
-    // Left to right 1 .. 6 then 0, without overlapping; "&Esci" takes the rest less 150.
-    for (int i = 1; i < kButtonCount; ++i) {
-        const TwipRect& button = layout.buttons[static_cast<std::size_t>(i)];
-        const TwipRect& next =
-            layout.buttons[i + 1 < kButtonCount ? static_cast<std::size_t>(i) + 1 : 0];
-        EXPECT_LT(button.left + button.width, next.left) << i;
+    // Left to right 1, 2, 7, 3 .. 6, the page label, then 0, without overlapping; "&Esci"
+    // takes the rest less 150.
+    const std::vector<TwipRect> row = {layout.buttons[1], layout.buttons[2], layout.buttons[7],
+                                       layout.buttons[3], layout.buttons[4], layout.buttons[5],
+                                       layout.buttons[6], layout.page,       layout.buttons[0]};
+    for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+        EXPECT_LT(row[i].left + row[i].width, row[i + 1].left) << i;
     }
-    EXPECT_EQ(layout.buttons[0].width, 9525 - 6795 - 150);
+    EXPECT_EQ(layout.page.top, 7380 - 1697);
+    EXPECT_EQ(layout.buttons[0].width, 9525 - 8094 - 150);
 }
 
 TEST(AnteprimaLayout, FollowsTheWindowsSize) {
@@ -32,7 +36,7 @@ TEST(AnteprimaLayout, FollowsTheWindowsSize) {
     EXPECT_EQ(layout.text.width, 14800);
     EXPECT_EQ(layout.text.height, 9000 - 1837);
     EXPECT_EQ(layout.buttons[3].top, 9000 - 1697);
-    EXPECT_EQ(layout.buttons[0].width, 15000 - 6795 - 150);
+    EXPECT_EQ(layout.buttons[0].width, 15000 - 8094 - 150);
 }
 
 TEST(AnteprimaFontSize, ReducedDownToOnePointAndNoFurther) {

@@ -105,16 +105,44 @@ TEST_F(BoardPagesSave, EditedPageGoesBetweenTheLinesBeforeAndAfterIt) {
     const std::string oldLine = boardLine(200);
     std::string newLine = oldLine;
     newLine.replace(15, 8, "Citt\xE0  1");
-    // The edited line is written as shown: its frame is the '|' the screen had.
-    for (char& c : newLine) {
-        c = c == '\xB3' ? '|' : c;
-    }
+    // The edited line keeps the frame bytes of the board at the frame positions.
     expected.replace(expected.find(oldLine), oldLine.size(), newLine);
     EXPECT_EQ(pages_.content(), expected);
     EXPECT_EQ(pages_.firstLine(), 152u);
     EXPECT_TRUE(pages_.morePages());
     pages_.loadPage(BoardPages::kNextPageLimit);
     EXPECT_EQ(pages_.pageLines().front(), boardLine(350));
+}
+
+TEST_F(BoardPagesSave, AnEditedRuleKeepsItsCornersAndABarTypedInATextStays) {
+    BoardPages pages("\xDA\xC4\xC4\xBF\r\n" + boardLine(1) + "\r\n");
+    pages.loadPage(BoardPages::kFirstPageLimit);
+    std::string edited = lineForScreen(boardLine(1));
+    edited.replace(15, 6, "A|B ok");
+    pages.replacePage("-x--\n" + edited);
+    std::string line = boardLine(1);
+    line.replace(15, 6, "A|B ok");
+    EXPECT_EQ(pages.content(), "\xDAx\xC4\xBF\r\n" + line + "\r\n");
+}
+
+TEST(BoardPagesNumbers, PagesCountedAndWalkedBackAsTheyWereCut) {
+    BoardPages pages(boardOf(400));
+    pages.loadPage(BoardPages::kFirstPageLimit);
+    EXPECT_EQ(pages.pageNumber(), 1u);
+    EXPECT_EQ(pages.pageCount(), 3u);  // 152, then 197 and 51 lines
+    EXPECT_FALSE(pages.previousPage());
+    pages.loadPage(BoardPages::kNextPageLimit);
+    pages.loadPage(BoardPages::kNextPageLimit);
+    EXPECT_EQ(pages.pageNumber(), 3u);
+    EXPECT_EQ(pages.pageCount(), 3u);
+    ASSERT_TRUE(pages.previousPage());
+    EXPECT_EQ(pages.pageNumber(), 2u);
+    EXPECT_EQ(pages.firstLine(), 152u);
+    EXPECT_EQ(pages.pageLines().size(), 197u);
+    ASSERT_TRUE(pages.previousPage());
+    EXPECT_EQ(pages.pageLines().size(), 152u);
+    EXPECT_TRUE(pages.morePages());
+    EXPECT_EQ(BoardPages("").pageCount(), 0u);
 }
 
 TEST_F(BoardPagesSave, UntouchedPageKeepsEveryByte) {

@@ -9,10 +9,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "board/clock.h"
+#include "dialog/msgbox_form.h"
 #include "dialog_driver.h"
+#include "print/menu/desktop_open.h"
 #include "print/menu/menu_stampa.h"
+#include "screenshot.h"
 #include "tests/print/print_fixture.h"
 #include "url_recorder.h"
 
@@ -79,12 +83,50 @@ TEST_F(MenuStampaTest, LoadingArchivesTheBoardAndListsThePrinters) {
     EXPECT_EQ(get("doc/fd202612081030.doc"), get("FD"));
     EXPECT_EQ(items(menu->printerList()), QStringList{"<nessuna stampante>"});
     EXPECT_EQ(menu->printerList()->currentIndex(), -1);
-    EXPECT_TRUE(menu->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the program's windows as their modal child, not above what it opens.
+    EXPECT_FALSE(menu->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(menu->windowModality(), Qt::ApplicationModal);
+    const char keys[] = "DCPSAE";
     for (int i = 0; i < 6; ++i) {
         const QPushButton* button = menu->commandButton(static_cast<MenuStampa::Command>(i));
         EXPECT_FALSE(button->icon().isNull());
-        EXPECT_FALSE(button->toolTip().isEmpty());
+        EXPECT_EQ(button->shortcut(), QKeySequence(QString("Alt+") + keys[i])) << i;
+        EXPECT_TRUE(button->toolTip().endsWith(QString("(Alt+") + keys[i] + ")"))
+            << button->toolTip().toStdString();
     }
+    EXPECT_TRUE(planora::testing::saveScreenshot(*menu, "menu_stampa"));
+}
+
+TEST_F(MenuStampaTest, TransientForTheMainWindowAndOfFixedSize) {
+    writeData(data_);
+    writeBoard({"Tableau"});
+    QWidget main;
+    main.show();
+    MenuStampa menu(MenuContext{folder_, "", 0, &clock_}, &main);
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QCoreApplication::processEvents();
+    ASSERT_NE(menu.windowHandle(), nullptr);
+    EXPECT_EQ(menu.windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(menu.minimumSize(), menu.maximumSize());
+    const QSize before = menu.size();
+    menu.resize(before * 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menu.size(), before);
+}
+
+TEST_F(MenuStampaTest, ReturnOnAFocusedCommandRunsItAsSpaceDoes) {
+    auto menu = openMenu();
+    QPushButton* csv = menu->commandButton(MenuStampa::kCsv);
+    QPushButton* archivio = menu->commandButton(MenuStampa::kArchivio);
+    csv->setFocus();
+    QTest::keyClick(csv, Qt::Key_Return);
+    archivio->setFocus();
+    QTest::keyClick(archivio, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(urls_.opened(),
+              (std::vector<QString>{QString::fromStdString((folder_ / "fd.csv").string()),
+                                    QString::fromStdString(menu->archivePath().string())}));
 }
 
 TEST_F(MenuStampaTest, TheDestinationsOfHotelOneWithTheFirstChosen) {
@@ -97,7 +139,12 @@ TEST_F(MenuStampaTest, TheDestinationsOfHotelOneWithTheFirstChosen) {
 
 TEST_F(MenuStampaTest, ThePdfCommandPrintsOnTheLastPdfEntryAndOpensThePdf) {
     auto menu = openMenu();
+    DialogDriver driver;
     press(*menu, MenuStampa::kPdf);
+    // Where the PDF was written is said as well.
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "Tableau stampato in PDF nel file '" + (folder_ / "fd.pdf").string() + "'");
     EXPECT_EQ(menu->destinationList()->currentText(), "Stampante PDF");  // not "archivio pdf"
     EXPECT_TRUE(std::filesystem::exists(folder_ / "fd.pdf"));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "archivio.prn"));
@@ -126,7 +173,15 @@ TEST_F(MenuStampaTest, WithoutAPdfDestinationTheSystemMessageBoxSaysSo) {
 TEST_F(MenuStampaTest, ThePrintCommandTakesTheMenusOptions) {
     auto menu = openMenu();
     menu->compressedBox()->setChecked(true);
+    DialogDriver driver;
+    driver.inspectWith([](dialog::MsgBox_Form& form) {
+        EXPECT_TRUE(planora::testing::saveScreenshot(form, "notice_tableau_stampato"));
+    });
     press(*menu, MenuStampa::kStampa);
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].title, "Stampa");
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "Tableau stampato su '" + (folder_ / "laser.prn").string() + "'");
     // Compressed pitch; letter "K" keeps the frame byte.
     EXPECT_EQ(get("laser.prn"),
               std::string("\x1B\x0F\0\0\0", 5) + "Tableau \xB3 uno\r\nTotale\r\n\f");
@@ -141,6 +196,49 @@ TEST_F(MenuStampaTest, CsvAndArchiveCopyAreOpenedWithTheDesktopsProgram) {
     EXPECT_EQ(urls_.opened(),
               (std::vector<QString>{QString::fromStdString((folder_ / "fd.csv").string()),
                                     QString::fromStdString(menu->archivePath().string())}));
+}
+
+// With no program for CSV files the real opener fails, and the clerk is told where the file is.
+TEST_F(MenuStampaTest, ACsvThatNoProgramOpensIsSaidWithItsPath) {
+    const std::filesystem::path empty = folder_.string() + "-xdg";
+    std::filesystem::create_directories(empty / "data");
+    std::filesystem::create_directories(empty / "config");
+    const QByteArray names[] = {"XDG_DATA_HOME",      "XDG_DATA_DIRS", "XDG_CONFIG_HOME",
+                                "XDG_CONFIG_DIRS",    "BROWSER",       "DISPLAY",
+                                "XDG_CURRENT_DESKTOP"};
+    std::vector<QByteArray> saved;
+    for (const QByteArray& name : names) {
+        saved.push_back(qgetenv(name.constData()));
+    }
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((empty / "data").string()));
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString((empty / "data").string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((empty / "config").string()));
+    qputenv("XDG_CONFIG_DIRS", QByteArray::fromStdString((empty / "config").string()));
+    for (const char* name : {"BROWSER", "DISPLAY", "XDG_CURRENT_DESKTOP"}) {
+        qunsetenv(name);
+    }
+    DesktopOpener::install();
+    auto menu = openMenu();
+    DialogDriver driver;
+    press(*menu, MenuStampa::kCsv);
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].isNull()) {
+            qunsetenv(names[i].constData());
+        } else {
+            qputenv(names[i].constData(), saved[i]);
+        }
+    }
+    std::filesystem::remove_all(empty);
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].title, "Stampa");
+    EXPECT_EQ(driver.shown()[0].text.toStdString(),
+              "Il file '" + (folder_ / "fd.csv").string() +
+                  "' è stato scritto, ma nessun programma di questo computer lo apre. Installare "
+                  "un foglio di calcolo (dal gestore dei programmi del sistema) e sceglierlo per "
+                  "i file .csv con \"Apri con\"; il file si può aprire anche da sé, dalla sua "
+                  "cartella");
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "fd.csv"));
+    EXPECT_TRUE(menu->isVisible());
 }
 
 TEST_F(MenuStampaTest, FailuresAreShownAndTheMenuStays) {
