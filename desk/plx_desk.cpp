@@ -12,6 +12,7 @@
 #include "db/error.h"
 #include "desk/entry_box.h"
 #include "desk/list_box.h"
+#include "dialog/busy_cursor.h"
 #include "dialog/failure_notice.h"
 #include "dialog/msgbox_routine.h"
 #include "files/station.h"
@@ -254,6 +255,8 @@ void PlxDesk::buildBoard(const board::BoardRequest& request) {
                                       field(EntryField::Ditta)->text().toStdString()};
     board::BoardResult result;
     const bool built = dialog::showingFailures([&] {
+        // Gone before a failure is shown: the notice waits for the clerk, not the program.
+        const dialog::BusyCursor busy;
         const board::BoardContext context{dataFolder_, files::stationCode(), &clock_};
         result = board::CreaTableau(request, options, context);
     });

@@ -29,7 +29,7 @@ std::string postexTitle() {
 }
 
 std::string postexUsage() {
-    return "Uso: postex [--data CARTELLA]\n"
+    return "Uso: postex [--data CARTELLA] [--no-window]\n"
            "\n"
            "Spedisce per posta elettronica il tableau che l'anteprima di stampa di planora ha\n"
            "scritto nel file \"e-mail\" + codice della stazione + \".txt\" della cartella dei "
@@ -85,6 +85,7 @@ std::string postexUsage() {
            "\n"
            "Opzioni:\n"
            "  --data CARTELLA  la cartella dei dati (predefinita: la cartella corrente)\n"
+           "  --no-window      nessuna finestra: il motivo lo mostra chi ha avviato postex\n"
            "  --help           mostra questo aiuto\n";
 }
 

@@ -56,4 +56,20 @@ std::string boardSaved(const std::filesystem::path& file) {
     return "Il tableau è stato salvato in " + quoted(file);
 }
 
+std::string mailHandedOver() {
+    return "Il tableau è stato consegnato al programma di posta";
+}
+
+std::string mailNotSent(std::string_view reason) {
+    return "Il tableau non è stato spedito: " + std::string(reason) +
+           ". Correggere quanto indicato (o chiedere a chi cura la posta) e premere di nuovo "
+           "E-mail";
+}
+
+std::string mailProgramRefusedCommand(const std::filesystem::path& program,
+                                      std::string_view reason) {
+    return "Il programma di posta " + quoted(program) + " non ha accettato il comando (" +
+           std::string(reason) + "): reinstallare planora con il suo programma di posta";
+}
+
 }  // namespace planora::msg

@@ -32,4 +32,13 @@ std::string previewPage(std::size_t page, std::size_t pages);
 // "Sa&lva" wrote the board file.
 std::string boardSaved(const std::filesystem::path& file);
 
+// --- What the mail program told the preview ---
+// It ended well without saying what it did.
+std::string mailHandedOver();
+// It did not send: its own reason, then what the clerk can do.
+std::string mailNotSent(std::string_view reason);
+// It refused how it was started.
+std::string mailProgramRefusedCommand(const std::filesystem::path& program,
+                                      std::string_view reason);
+
 }  // namespace planora::msg

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
     const planora::postex::Outcome outcome = runGuarded(args);
 #ifdef PLANORA_WITH_GUI
     // A mail that may have been delivered is as much the clerk's concern as one that failed.
-    if (outcome.status == planora::postex::kExitFailure ||
-        outcome.status == planora::postex::kExitMaybeDelivered) {
+    // Unless whoever started it waits for it and shows the reason itself.
+    const bool window = std::find(args.begin(), args.end(), "--no-window") == args.end();
+    if (window && (outcome.status == planora::postex::kExitFailure ||
+                   outcome.status == planora::postex::kExitMaybeDelivered)) {
         planora::postex::showFailureWhenDisplayed(argc, argv, outcome.message);
     }
 #endif

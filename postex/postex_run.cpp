@@ -50,6 +50,9 @@ Outcome runPostex(const std::vector<std::string>& args, std::ostream& out, std::
             out << msg::postexUsage();
             return {kExitSent, ""};
         }
+        if (args[i] == "--no-window") {
+            continue;  // main's concern
+        }
         if (args[i] == "--data" && i + 1 < args.size()) {
             dataFolder = args[++i];
             continue;

@@ -25,8 +25,8 @@ struct Outcome {
 // throws.
 Outcome sendHandOff(const std::filesystem::path& dataFolder);
 
-// The command line: "--help", "--data DIR". Prints the outcome ("postex: <message>" on err
-// for a failure) and returns the exit status.
+// The command line: "--help", "--data DIR", "--no-window". Prints the outcome ("postex: <message>"
+// on err for a failure) and returns the exit status.
 Outcome runPostex(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace planora::postex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,6 +34,21 @@ std::filesystem::path findMailProgram();
 // Starts the mail program in the data folder without waiting for it.
 void startMailProgram(const std::filesystem::path& dataFolder);
 
+// The longest the preview waits for the mail program: its dialogue with a server is bounded
+// step by step well within this, and its own wait for the desktop's mail program ends first.
+inline constexpr std::chrono::seconds kMailWait{150};
+
+// Runs the mail program in the data folder, telling it that its failures are shown by the
+// caller, and waits for it at most `limit`, calling `meanwhile` as it runs. Returns the notice
+// for the clerk: what the program said it did (the recipients, or the desktop's mail program).
+// Throws planora::Error with the reason, in Italian, when it did not send.
+std::string sendThroughMailProgram(const std::filesystem::path& dataFolder,
+                                   std::chrono::milliseconds limit,
+                                   const std::function<void()>& meanwhile);
+
+// What postex printed, without its "postex: " prefixes and the trailing line end.
+std::string mailProgramSaid(std::string_view printed);
+
 // What starts the mail program for a data folder; the tests put their own in its place.
 using MailLauncher = std::function<void(const std::filesystem::path& dataFolder)>;
 
@@ -41,5 +57,11 @@ using MailLauncher = std::function<void(const std::filesystem::path& dataFolder)
 std::filesystem::path InviaEMail(const std::filesystem::path& dataFolder,
                                  std::string_view stationCode, std::string_view screenText,
                                  const MailLauncher& launcher);
+
+// The same, without a launcher of its own waiting for the mail program through
+// sendThroughMailProgram. Returns the notice for the clerk; empty when a launcher was given.
+std::string InviaEMail(const std::filesystem::path& dataFolder, std::string_view stationCode,
+                       std::string_view screenText, const MailLauncher& launcher,
+                       std::chrono::milliseconds limit, const std::function<void()>& meanwhile);
 
 }  // namespace planora::preview

@@ -1,6 +1,7 @@
 #include "preview/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,26 @@ bool waitAtMost(pid_t pid, std::chrono::milliseconds limit, int& status) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// Appends what the pipe holds now; false once it is closed.
+bool drain(int fd, std::string& into) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            into.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        return got < 0 && (errno == EAGAIN || errno == EINTR);
+    }
+}
+
+Ended endedOf(int status) {
+    if (WIFEXITED(status)) {
+        return {true, WEXITSTATUS(status), 0};
+    }
+    return {false, 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
 }  // namespace
@@ -149,10 +170,71 @@ Ended runAndWait(const std::filesystem::path& program, const std::vector<std::st
     if (!waitAtMost(pid, limit, status)) {
         return {false, 0, 0, true};
     }
-    if (WIFEXITED(status)) {
-        return {true, WEXITSTATUS(status), 0};
+    return endedOf(status);
+}
+
+Captured runCaptured(const std::filesystem::path& program,
+                     const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                     std::chrono::milliseconds limit, const std::function<void()>& meanwhile) {
+    std::vector<char*> argv = argvOf(arguments);
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw Error(msg::cannotStartMailProgram(program, errno));
     }
-    return {false, 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+    if (::pipe2(err, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(out[0]);
+        ::close(out[1]);
+        throw Error(msg::cannotStartMailProgram(program, error));
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    Captured captured;
+    if (error != 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        throw Error(msg::cannotStartMailProgram(program, error));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool outOpen = true;
+    bool errOpen = true;
+    int status = 0;
+    bool done = false;
+    for (;;) {
+        outOpen = outOpen && drain(out[0], captured.out);
+        errOpen = errOpen && drain(err[0], captured.err);
+        if (!done) {
+            const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+            done = waited == pid || (waited < 0 && errno != EINTR && errno != EAGAIN);
+        }
+        // A grandchild may keep the pipes open: once the program itself ended, what it wrote
+        // is in them already.
+        if (done || std::chrono::steady_clock::now() >= deadline) {
+            drain(out[0], captured.out);
+            drain(err[0], captured.err);
+            break;
+        }
+        if (meanwhile) {
+            meanwhile();
+        }
+        // A closed pipe is left out: it would wake poll at once, again and again.
+        pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
+        ::poll(fds, 2, 20);
+    }
+    ::close(out[0]);
+    ::close(err[0]);
+    captured.ended = done ? endedOf(status) : Ended{false, 0, 0, true};
+    return captured;
 }
 
 }  // namespace planora::preview

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,5 +40,18 @@ struct Ended {
 // program the user is working in). Throws planora::Error when it cannot be started.
 Ended runAndWait(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                  const std::filesystem::path& folder, std::chrono::milliseconds limit);
+
+// How a program ended and what it printed on its output and on its error output.
+struct Captured {
+    Ended ended;
+    std::string out;
+    std::string err;
+};
+
+// As runAndWait, its input from /dev/null and both outputs kept; `meanwhile` (when given) is
+// called every few milliseconds while it runs, so that a window can go on painting itself.
+Captured runCaptured(const std::filesystem::path& program,
+                     const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                     std::chrono::milliseconds limit, const std::function<void()>& meanwhile);
 
 }  // namespace planora::preview

@@ -1,5 +1,6 @@
 #include "preview/window/anteprima.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <exception>
 
 #include "db/error.h"
+#include "dialog/busy_cursor.h"
 #include "dialog/fonts.h"
 #include "dialog/msgbox_routine.h"
 #include "dialog/twips.h"
@@ -15,6 +17,8 @@
 #include "preview/anteprima_layout.h"
 
 namespace planora::preview {
+
+using dialog::BusyCursor;
 
 namespace {
 
@@ -163,10 +167,7 @@ void Anteprima::onTasto(int index) {
             });
             break;
         case 5:
-            guarded(msg::mailTitle(), [this] {
-                InviaEMail(context_.dataFolder, context_.stationCode,
-                           text_->toPlainText().toStdString(), context_.startMail);
-            });
+            guarded(msg::mailTitle(), [this] { sendMail(); });
             return;
         case 6:
             guarded(msg::previewTitle(), [this] {
@@ -180,6 +181,23 @@ void Anteprima::onTasto(int index) {
             return;
     }
     text_->setFocus();
+}
+
+void Anteprima::sendMail() {
+    // The window keeps painting while the mail program works, but takes no clicks meanwhile.
+    const BusyCursor busy;
+    setEnabled(false);
+    struct Enable {
+        QWidget* widget;
+        ~Enable() { widget->setEnabled(true); }
+    } enableAgain{this};
+    const std::string notice =
+        InviaEMail(context_.dataFolder, context_.stationCode, text_->toPlainText().toStdString(),
+                   context_.startMail, kMailWait,
+                   [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    if (!notice.empty()) {
+        dialog::MostraMessaggio(notice, kNotice, msg::mailTitle());
+    }
 }
 
 void showAnteprima(const PreviewContext& context, QWidget* parent) {

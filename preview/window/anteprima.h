@@ -57,6 +57,8 @@ class Anteprima : public QDialog {
     // Runs a button action; a failure becomes a notice with that title.
     void guarded(const std::string& title, const std::function<void()>& action);
     void setFontSize(double points);
+    // "E-&mail": the hand-off file, then the mail program waited for; what it did in a notice.
+    void sendMail();
 
     PreviewContext context_;
     PreviewBoard board_;

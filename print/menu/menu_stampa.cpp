@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "db/error.h"
+#include "dialog/busy_cursor.h"
 #include "dialog/msgbox_routine.h"
 #include "messages/print_messages.h"
 #include "print/csv_export.h"
@@ -20,6 +21,8 @@
 
 namespace planora::print::menu {
 
+using dialog::BusyCursor;
+
 namespace {
 
 constexpr std::int16_t kNotice = 48;
@@ -27,15 +30,6 @@ constexpr std::int16_t kNotice = 48;
 QString qText(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
-
-// The wait cursor while a command works.
-class BusyCursor {
-  public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 

@@ -221,7 +221,9 @@ TEST_F(AnteprimaTest, EmailStartsPostexFromThePathInTheDataFolder) {
     setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(waitForFile(record));
     EXPECT_EQ(fileText(record), folder_.string() + "\nOGGETTO\r\n");
-    EXPECT_TRUE(driver.shown().empty());
+    // The preview waits for it now: a program that ends well without a word is still reported.
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].text, QString::fromStdString(msg::mailHandedOver()));
 }
 
 TEST_F(AnteprimaTest, EmailWithoutAMailProgramIsANotice) {
