@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <optional>
 
 #include "desk_fixture.h"
@@ -47,6 +48,25 @@ TEST_F(DeskStampaTest, EqualRoomsAreAcceptedAndTheBoardIsWritten) {
     ASSERT_EQ(boardFiles_.size(), 1u);
     EXPECT_EQ(boardFiles_[0], boardFile());
     EXPECT_TRUE(std::filesystem::exists(boardFiles_[0]));
+}
+
+TEST_F(DeskStampaTest, TheBoardRunShowsTheWaitCursorAndRestoresIt) {
+    auto window = openDesk();
+    recordRuns(*window);
+    DialogDriver driver;
+    // A timer fires only when the window is let paint; it notes the wait cursor when it sees it.
+    bool sawWaitCursor = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        sawWaitCursor = sawWaitCursor || (cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    });
+    poll.start(0);
+    stampaRooms(*window, "101", "101");
+    ASSERT_EQ(boardFiles_.size(), 1u);
+    poll.stop();
+    EXPECT_TRUE(sawWaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(DeskStampaTest, AfterTheBoardTheWindowIsActivatedAgain) {
