@@ -193,47 +193,40 @@ std::string titleLine(const TitleParts& parts, const LocalDateTime& now) {
 
 namespace {
 
-constexpr long long kMostCount = 999;
+constexpr long long kMostPersons = 999;
 
-// Blanks for 4 minus the width the number has with its sign place.
-std::string paddedCount(long long count) {
+}  // namespace
+
+// Blanks for 4 minus the width the number has with its sign place: a count of 1000 or more
+// gets none and takes the room it needs.
+std::string countText(long long count) {
     std::string digits = std::to_string(count);
     const std::size_t signed_width = digits.size() + (count >= 0 ? 1 : 0);
     return std::string(4 - std::min<std::size_t>(signed_width, 4), ' ') + digits;
 }
 
-}  // namespace
-
-std::string countText(long long count, msg::Counter counter) {
-    if (count > kMostCount) {
-        throw Error(msg::counterDoesNotFit(counter, count));
-    }
-    return paddedCount(count);
-}
-
 std::string personsText(long long count, std::string_view room) {
-    if (count > kMostCount) {
+    if (count > kMostPersons) {
         throw Error(msg::personsDoNotFit(room, count));
     }
-    return paddedCount(count);
+    return countText(count);
 }
 
 std::vector<std::string> totalsLines(const Totals& t) {
-    using msg::Counter;
-    auto line = [](const char* first, int count, Counter countName, const char* second, int rooms,
-                   Counter roomsName, const char* third, int arrangement) {
-        return first + countText(count, countName) + second + countText(rooms, roomsName) + third +
+    auto line = [](const char* first, int count, const char* second, int rooms, const char* third,
+                   int arrangement) {
+        return first + countText(count) + second + countText(rooms) + third +
                std::to_string(arrangement);
     };
     return {
-        line("Totale Arrivi   : ", t.arrivi, Counter::Arrivi, "    Tot.Cam. Arrivate   : ",
-             t.camArrivate, Counter::CamArrivate, "    Totale PN       : ", t.pn),
-        line("Totale Partenze : ", t.partenze, Counter::Partenze, "    Tot.Cam. Partenza   : ",
-             t.camPartenza, Counter::CamPartenza, "    Totale B&B      : ", t.bb),
-        line("Totale Fermate  : ", t.fermate, Counter::Fermate, "    Tot.Cam. Fermata    : ",
-             t.camFermata, Counter::CamFermata, "    Totale HB       : ", t.hb),
-        line("Totale Presenze : ", t.presenze, Counter::Presenze, "    Tot.Cam. Presenti   : ",
-             t.camPresenti, Counter::CamPresenti, "    Totale FB       : ", t.fb),
+        line("Totale Arrivi   : ", t.arrivi, "    Tot.Cam. Arrivate   : ", t.camArrivate,
+             "    Totale PN       : ", t.pn),
+        line("Totale Partenze : ", t.partenze, "    Tot.Cam. Partenza   : ", t.camPartenza,
+             "    Totale B&B      : ", t.bb),
+        line("Totale Fermate  : ", t.fermate, "    Tot.Cam. Fermata    : ", t.camFermata,
+             "    Totale HB       : ", t.hb),
+        line("Totale Presenze : ", t.presenze, "    Tot.Cam. Presenti   : ", t.camPresenti,
+             "    Totale FB       : ", t.fb),
         std::string(29, ' ') +
             "                         Totale Generale : " + std::to_string(t.generale),
     };

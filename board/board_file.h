@@ -82,14 +82,14 @@ struct TitleParts {
 // date and time is longer than 117 characters.
 std::string titleLine(const TitleParts& parts, const LocalDateTime& now);
 
-// The four totals lines and the grand-total line. Throws planora::Error for a count that does
-// not fit its three characters.
+// The four totals lines and the grand-total line. A count of 1000 or more is written whole,
+// and the rest of its line moves right by the characters it takes beyond three.
 std::vector<std::string> totalsLines(const Totals& totals);
 
-// A count of the totals right-aligned in three characters; throws planora::Error naming the
-// counter when it does not fit.
-std::string countText(long long count, msg::Counter counter);
-// The persons of a room (PAX) the same way; the error names the room.
+// A count of the totals right-aligned in three characters, or whole when it is wider.
+std::string countText(long long count);
+// The persons of a room (PAX) the same way; throws planora::Error naming the room when the
+// count does not fit the three characters of its column.
 std::string personsText(long long count, std::string_view room);
 
 // The board file in the making: lines kept in memory, then written all at once so that a run

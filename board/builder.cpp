@@ -1,7 +1,5 @@
 #include "board/builder.h"
 
-#include <limits>
-
 #include "board/amount.h"
 #include "board/board_file.h"
 #include "board/composer.h"
@@ -284,14 +282,8 @@ class BoardRun {
 
     BoardResult finish() {
         Totals& totals = run_.totals();
-        // The counters are never negative, so their sum in 64 bits cannot overflow.
-        const long long grand =
-            static_cast<long long>(totals.pn) + totals.bb + totals.hb + totals.fb;
-        constexpr long long kMostGrand = std::numeric_limits<std::int16_t>::max();
-        if (grand > kMostGrand) {
-            throw Error(msg::grandTotalBeyondCounter(grand, kMostGrand));
-        }
-        totals.generale = static_cast<int>(grand);
+        // Summed in 64 bits, so four counters that each fit an int always fit.
+        totals.generale = static_cast<long long>(totals.pn) + totals.bb + totals.hb + totals.fb;
         file_.add(grid::bottomRule());
         for (std::string& line : totalsLines(totals)) {
             file_.add(std::move(line));

@@ -21,7 +21,7 @@ struct Totals {
     int arrivi = 0, partenze = 0, fermate = 0, presenze = 0;
     int camArrivate = 0, camPartenza = 0, camFermata = 0, camPresenti = 0;
     int pn = 0, bb = 0, hb = 0, fb = 0;
-    int generale = 0;
+    long long generale = 0;  // pn + bb + hb + fb
 };
 
 // What a run counts and what it has to tell besides the board.

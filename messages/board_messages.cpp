@@ -119,19 +119,9 @@ std::string counterName(Counter counter) {
 
 }  // namespace
 
-std::string counterDoesNotFit(Counter counter, long long count) {
-    return "Il totale " + counterName(counter) + " (" + std::to_string(count) +
-           ") non entra nelle 3 cifre del tableau";
-}
-
 std::string personsDoNotFit(std::string_view room, long long count) {
     return roomPrefix(room) + "il numero di persone (" + std::to_string(count) +
            ") non entra nelle 3 cifre del tableau";
-}
-
-std::string grandTotalBeyondCounter(long long total, long long most) {
-    return "Il totale generale del tableau (" + std::to_string(total) +
-           ") supera il massimo del suo contatore (" + std::to_string(most) + ")";
 }
 
 std::string counterOverflow(Counter counter) {

@@ -51,9 +51,7 @@ enum class Counter {
     Hb,
     Fb
 };
-std::string counterDoesNotFit(Counter counter, long long count);
 std::string personsDoNotFit(std::string_view room, long long count);
-std::string grandTotalBeyondCounter(long long total, long long most);
 // A counter that would pass the largest number it can hold.
 std::string counterOverflow(Counter counter);
 

@@ -1,11 +1,14 @@
 #include "print/converti2.h"
 
+#include "board/board_file.h"
+#include "board/helpers.h"
+
 namespace planora::print {
 
 namespace {
 
-// The replacement of one byte, in the order the rules are tried; the byte itself when none
-// applies.
+// The replacement of one byte outside the frame, in the order the rules are tried; the byte
+// itself when none applies.
 char converted(unsigned char byte) {
     switch (byte) {
         case 180:
@@ -47,8 +50,14 @@ char converted(unsigned char byte) {
 }  // namespace
 
 std::string& Converti2(std::string& frase) {
-    for (char& c : frase) {
-        c = converted(static_cast<unsigned char>(c));
+    // Where the line draws the frame is decided on the line as it came, before any byte of it
+    // changes; there the frame bytes take the bars and dashes of the raw printers.
+    std::string frame = frase;
+    board::ConvertiGrafici(frame);
+    const std::string line = frase;
+    for (std::size_t i = 0; i < frase.size(); ++i) {
+        frase[i] = board::grid::isFrameAt(line, i) ? frame[i]
+                                                   : converted(static_cast<unsigned char>(line[i]));
     }
     return frase;
 }

@@ -94,6 +94,18 @@ TEST_F(BoardFileTest, AThousandPersonsInARoom) {
     expectRefused(hotel4(3), "1000");
 }
 
+TEST_F(BoardFileTest, GroupsWhoseTotalsPassSixteenBits) {
+    const board::BoardResult result = run(hotel4(5));
+    constexpr long long kPersons = 34 * 999;
+    EXPECT_EQ(result.totals.arrivi, kPersons);
+    EXPECT_EQ(result.totals.hb, kPersons);
+    EXPECT_EQ(result.totals.generale, kPersons);
+    const std::string board = readBytes(result.file);
+    EXPECT_NE(board.find("\r\nTotale Arrivi   : 33966    Tot.Cam. Arrivate   :   0    "),
+              std::string::npos);
+    EXPECT_TRUE(board.ends_with("Totale Generale : 33966\r\n")) << board.substr(board.size() - 80);
+}
+
 TEST_F(BoardFileTest, TitleOverHundredSeventeenCharacters) {
     expectRefused(hotel4(4), "TROPPO LUNGA!!");
 }

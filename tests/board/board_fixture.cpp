@@ -42,6 +42,9 @@ std::string formatName(const ::testing::TestParamInfo<DataFormat>& info) {
 
 namespace {
 
+// Rooms of hotel 4's layout 5, each booked for a group of 999.
+constexpr int kGroupRooms = 34;
+
 db::Currency euros(double amount) {
     return db::Currency{static_cast<std::int64_t>(amount * 10000.0 + 0.5)};
 }
@@ -110,6 +113,10 @@ void writeSettings(HotelData& data) {
                 {{"NumeroHotel", 4},
                  {"Codice", 4},
                  {"Descrizione", "DESCRIZIONE DEL TABLEAU TROPPO LUNGA!!"}});
+    data.insert("Tableau", "Tableau",
+                {{"NumeroHotel", 4}, {"Codice", 5}, {"Descrizione", "GRUPPI"}});
+    data.insert("Arrangiamenti", "NomiArrangiamenti",
+                {{"NumeroHotel", 4}, {"Sigla", "HB"}, {"Tipo", "M"}});
     // Hotel 2's HB comes first: the kind must be looked up for the board's hotel.
     data.insert("Arrangiamenti", "NomiArrangiamenti",
                 {{"NumeroHotel", 2}, {"Sigla", "HB"}, {"Tipo", "S"}});
@@ -141,6 +148,9 @@ void writeRooms(HotelData& data) {
     room(data, 4, 1, "1234567", "DOP");
     room(data, 4, 2, "401", "SUPERIOR");
     room(data, 4, 3, "402", "DOP");
+    for (int number = 501; number < 501 + kGroupRooms; ++number) {
+        room(data, 4, 5, std::to_string(number).c_str(), "DOP");
+    }
 }
 
 void writeCurrentGuests(HotelData& data) {
@@ -227,6 +237,11 @@ void writeReservations(HotelData& data) {
     reservation(1, 700, "C", "NERI PAOLO", "BETA SNC", "AGENZIA SUD");
     reservation(1, 701, "W", "INVISIBILE", "ACME SPA", "");
     reservation(4, 703, "O", "FOLLA", "", "");
+    for (int i = 0; i < kGroupRooms; ++i) {
+        const std::string number = std::to_string(501 + i);
+        booked(4, number.c_str(), 800 + i, "20261210", 999, "C", "", "HB", 0);
+        reservation(4, 800 + i, "C", "GRUPPO", "", "");
+    }
 }
 
 void writeHistory(HotelData& data) {

@@ -175,13 +175,30 @@ std::string errorOf(Run run) {
     return {};
 }
 
-TEST(BoardTotals, ACountOfAThousandDoesNotFitAndTheMessageNamesTheCounter) {
+TEST(BoardTotals, ACountOfAThousandOrMoreIsWrittenWholeAndMovesTheRestOfItsLine) {
     Totals totals;
-    totals.presenze = 1000;
-    EXPECT_EQ(errorOf([&] { totalsLines(totals); }),
-              "Il totale delle presenze (1000) non entra nelle 3 cifre del tableau");
-    EXPECT_EQ(countText(0, msg::Counter::Arrivi), "  0");
-    EXPECT_EQ(countText(999, msg::Counter::Arrivi), "999");
+    totals.arrivi = 1527;
+    totals.camArrivate = 1000;
+    totals.pn = 3054;
+    totals.presenze = 10234;
+    totals.camPresenti = 999;
+    totals.generale = 70000;
+    const auto lines = totalsLines(totals);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0],
+              "Totale Arrivi   : 1527    Tot.Cam. Arrivate   : 1000    Totale PN       : 3054");
+    EXPECT_EQ(lines[1],
+              "Totale Partenze :   0    Tot.Cam. Partenza   :   0    Totale B&B      : 0");
+    EXPECT_EQ(lines[3],
+              "Totale Presenze : 10234    Tot.Cam. Presenti   : 999    Totale FB       : 0");
+    EXPECT_EQ(lines[4], std::string(54, ' ') + "Totale Generale : 70000");
+    EXPECT_EQ(countText(0), "  0");
+    EXPECT_EQ(countText(999), "999");
+    EXPECT_EQ(countText(1000), "1000");
+}
+
+TEST(BoardTotals, PersonsOfARoomStillHaveOnlyThreeCharacters) {
+    EXPECT_EQ(personsText(999, "101"), "999");
     EXPECT_EQ(errorOf([] { personsText(1000, "101"); }),
               "Camera 101: il numero di persone (1000) non entra nelle 3 cifre del tableau");
 }

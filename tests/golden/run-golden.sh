@@ -3,13 +3,15 @@
 # commands there and compares one output with its golden file, byte for byte.
 #
 #   run-golden.sh --planora EXE --golden FILE --output NAME [--view raw|pdftext|pdfpages]
-#                 [--status N] [--demo ARG]... [--sql DB STATEMENT]... [--text NAME CONTENT]...
-#                 [--remove NAME]... [--env NAME=VALUE]... -- COMMAND [ARG]... [:: COMMAND [ARG]...]...
+#                 [--tail LINES] [--status N] [--demo ARG]... [--sql DB STATEMENT]...
+#                 [--text NAME CONTENT]... [--remove NAME]... [--env NAME=VALUE]...
+#                 -- COMMAND [ARG]... [:: COMMAND [ARG]...]...
 #
 # NAME is a file of the data folder, or stdout / stderr of the last command, whose exit status
 # must be N (0 unless told). DB is a database file of the data folder, CONTENT is written with
 # printf %b (so "\r\n" ends a line). The views: the bytes, the PDF's text (pdftotext -layout),
-# or its page count and page size (pdfinfo). With PLANORA_GOLDEN_UPDATE=1 the output replaces the
+# or its page count and page size (pdfinfo); --tail keeps only the last LINES lines of the view,
+# for an output too large to keep whole. With PLANORA_GOLDEN_UPDATE=1 the output replaces the
 # golden file instead.
 set -uo pipefail
 
@@ -18,7 +20,7 @@ die() {
     exit 2
 }
 
-planora="" golden="" output="" view=raw status=0
+planora="" golden="" output="" view=raw tail="" status=0
 demo_args=() setup=() envs=()
 while [[ $# -gt 0 ]]; do
     case $1 in
@@ -26,6 +28,7 @@ while [[ $# -gt 0 ]]; do
     --golden) golden=$2; shift 2 ;;
     --output) output=$2; shift 2 ;;
     --view) view=$2; shift 2 ;;
+    --tail) tail=$2; shift 2 ;;
     --status) status=$2; shift 2 ;;
     --demo) demo_args+=("$2"); shift 2 ;;
     --sql) setup+=(sql "$2" "$3"); shift 3 ;;
@@ -98,6 +101,9 @@ pdftext) pdftotext -layout "$produced" "$actual" || die "pdftotext failed" ;;
 pdfpages) pdfinfo "$produced" | grep -E '^(Pages|Page size):' >"$actual" || die "pdfinfo failed" ;;
 *) die "unknown view $view" ;;
 esac
+if [[ -n $tail ]]; then
+    tail -n "$tail" "$actual" >"$actual.tail" && mv "$actual.tail" "$actual" || die "tail failed"
+fi
 
 if [[ ${PLANORA_GOLDEN_UPDATE:-} == 1 ]]; then
     mkdir -p "$(dirname "$golden")"

@@ -42,6 +42,17 @@ TEST(CsvLine, TheWorkedExample) {
     EXPECT_EQ(csv("ROSSI, MARIO"), "ROSSI  MARIO");
 }
 
+TEST(CsvLine, ATotalsLineWiderThanTheGridIsTakenWhole) {
+    board::Totals totals;
+    totals.arrivi = 1'234'567'890;
+    totals.camArrivate = 2'000'000'000;
+    totals.pn = 2'147'483'647;
+    std::string line = board::totalsLines(totals).front();
+    line += std::string(board::grid::kWidth - line.size(), ' ') + "| 1.234,50 fine";
+    ASSERT_GT(line.size(), board::grid::kWidth);
+    EXPECT_EQ(csv(line), line.substr(0, board::grid::kWidth) + "|€1234.50 fine");
+}
+
 TEST(CsvLine, CommasDotsAndMinusSignsNeedTheirDigits) {
     EXPECT_EQ(csv("3,5"), "3 5");            // one digit after: not a decimal comma
     EXPECT_EQ(csv("1.2"), "1.2");            // a dot needs two digits after it to go

@@ -213,9 +213,10 @@ PageLayout systemLayout(int margin, int pageLength) {
 }
 
 TEST(PagePlan, EachPageStartsWithTheHeadingLineAndTheMargin) {
-    const PagePlan plan = planPages({"A", "\xB3\xC0", "C"}, systemLayout(1, 3));
+    // The second line is text, not frame only: its À is a letter.
+    const PagePlan plan = planPages({"A", "\xB3 CITT\xC0", "C"}, systemLayout(1, 3));
     ASSERT_EQ(plan.pages.size(), 2u);
-    EXPECT_EQ(pageText(plan.pages[0]), (std::vector<std::string>{" ", " ", "A", "|à"}));
+    EXPECT_EQ(pageText(plan.pages[0]), (std::vector<std::string>{" ", " ", "A", "| CITTà"}));
     EXPECT_EQ(pageText(plan.pages[1]), (std::vector<std::string>{" ", " ", "C"}));
     EXPECT_EQ(plan.pages[0].lines[0].font, "Times New Roman");
     EXPECT_EQ(plan.pages[0].lines[0].runs[0].points, 8);

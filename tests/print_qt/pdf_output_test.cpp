@@ -2,7 +2,10 @@
 // that poppler's tools read back: text in its columns, pages, orientation, bold faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "board_pdf.h"
 #include "cli/cli.h"
@@ -70,6 +73,47 @@ TEST_F(PdfOutputTest, TheBoardStandsInItsColumns) {
     EXPECT_EQ(titles.find("NOME DITTA") - titles.find("NOME CLIENTE"), 26u) << titles;
     // Printing keeps the conversion of the frame bytes that are also capitals: À prints à.
     EXPECT_NE(text.find("CITTà SRL"), std::string::npos) << text;
+}
+
+// The lines of a text, without the blanks that pdftotext lays out around them.
+std::vector<std::string> trimmedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find_first_not_of(" \f");
+        lines.push_back(first == std::string::npos
+                            ? std::string()
+                            : line.substr(first, line.find_last_not_of(' ') - first + 1));
+    }
+    return lines;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(PdfOutputTest, TheFramePrintsAsBarsAndDashesAndNoLetters) {
+    writeBoard(testing::boardLines(rows_));
+    // Landscape, so that the 132 columns of 9 points fit across the page.
+    const std::string text = testing::pdfText(pdf(true).where);
+    EXPECT_EQ(occurrences(text, "à"), 1u) << "only CITTÀ has one:\n" << text;
+    EXPECT_NE(text.find("CITTà SRL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ù"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\''), std::string::npos) << text;
+    const std::vector<std::string> lines = trimmedLines(text);
+    const auto totals = std::ranges::find_if(
+        lines, [](const std::string& line) { return line.starts_with("Totale Arrivi"); });
+    ASSERT_NE(totals, lines.end()) << text;
+    const std::string& bottom = *std::prev(totals);
+    EXPECT_EQ(bottom, std::string(board::grid::kWidth, '-')) << "the bottom rule";
+    const std::string& middle = *std::prev(totals, 2);
+    EXPECT_EQ(middle.size(), board::grid::kWidth) << middle;
+    EXPECT_EQ(middle.front(), '|') << middle;
+    EXPECT_EQ(middle.back(), '|') << middle;
 }
 
 TEST_F(PdfOutputTest, FormFeedLinesStartOneNewPageEach) {
