@@ -97,7 +97,7 @@ TEST(PostexMessages, DesktopMail) {
     EXPECT_EQ(desktopMailOpened("xdg-email"),
               "Tableau aperto nel programma di posta del desktop (xdg-email)");
     EXPECT_EQ(postexTitle(), "Postex - invio del tableau");
-    EXPECT_EQ(postexUsage().rfind("Uso: postex [--data CARTELLA]\n", 0), 0u);
+    EXPECT_EQ(postexUsage().rfind("Uso: postex [--data CARTELLA] [--no-window]\n", 0), 0u);
 }
 
 }  // namespace
