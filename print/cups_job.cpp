@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "db/error.h"
+#include "messages/cups_words.h"
 #include "messages/print_messages.h"
 
 namespace planora::print {
@@ -32,14 +33,14 @@ std::string lastReason() {
     const std::string detail = cupsLastErrorString();
     switch (cupsLastError()) {
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-            return "non accetta stampe (" + detail + ")";
+            return msg::cupsRefusalReason(msg::CupsRefusal::NotAcceptingJobs, detail);
         case IPP_STATUS_ERROR_NOT_FOUND:
-            return "non esiste (" + detail + ")";
+            return msg::cupsRefusalReason(msg::CupsRefusal::NoSuchQueue, detail);
         case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
         case IPP_STATUS_ERROR_INTERNAL:
-            return "il servizio di stampa CUPS non risponde (" + detail + ")";
+            return msg::cupsRefusalReason(msg::CupsRefusal::ServiceDown, detail);
         default:
-            return detail;
+            return msg::cupsRefusalReason(msg::CupsRefusal::Other, detail);
     }
 }
 
@@ -111,6 +112,7 @@ JobView lookAtJob(std::string_view queue, int job) {
             view.reason = message;
         }
     }
+    view.reason = msg::cupsWordsInItalian(view.reason);
     return view;
 }
 
@@ -192,6 +194,13 @@ QueueState cupsQueueState(std::string_view name) {
     }
     cupsFreeDests(1, dest);
     return QueueState::Found;
+}
+
+bool anyCupsQueue() {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    cupsFreeDests(count, dests);
+    return count > 0;
 }
 
 int printCupsJob(std::string_view queue, std::string_view bytes, const CupsDocument& document) {
