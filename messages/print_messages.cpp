@@ -25,6 +25,12 @@ std::string targetName(std::string_view target, const std::filesystem::path& dev
     return path == target ? quoted(target) : quoted(target) + " (" + path + ")";
 }
 
+// One sentence on what to do when the computer has no printer at all.
+constexpr std::string_view kHowToGetAPrinter =
+    "scrivere nel campo Linea della destinazione una porta (come /dev/usb/lp0) o un file (come "
+    "cassa.prn), oppure installare una stampante dalle impostazioni Stampanti del desktop o con il "
+    "comando lpadmin";
+
 }  // namespace
 
 std::string noPdfDestination() {
@@ -60,6 +66,13 @@ std::string noTarget(std::string_view destination) {
     return "La destinazione di stampa " + quoted(destination) +
            " non indica dove stampare: il campo Linea in Stampanti è vuoto e non è stata scelta "
            "una stampante";
+}
+
+std::string noTargetNoPrinter(std::string_view destination) {
+    return "La destinazione di stampa " + quoted(destination) +
+           " non indica dove stampare (il campo Linea in Stampanti è vuoto) e su questo computer "
+           "non è installata nessuna stampante: " +
+           std::string(kHowToGetAPrinter);
 }
 
 std::string cannotOpenTarget(std::string_view target, const std::filesystem::path& device,
@@ -115,6 +128,13 @@ std::string noSystemPrinter(std::string_view target) {
     return named +
            " e non c'è una stampante di sistema predefinita: sceglierne una dall'elenco "
            "delle stampanti";
+}
+
+std::string noPrinterInstalled(std::string_view target) {
+    const std::string named =
+        target.empty() ? std::string() : " (la destinazione chiede " + quoted(target) + ")";
+    return "Su questo computer non è installata nessuna stampante" + named + ": " +
+           std::string(kHowToGetAPrinter);
 }
 
 std::string printerCannotStart(std::string_view printer) {

@@ -24,6 +24,8 @@ std::string commandByteOutOfRange(std::string_view field, int tipoStampa, int gr
 
 // --- Raw targets ---
 std::string noTarget(std::string_view destination);
+// A blank target on a computer without any printer: what to write there or what to install.
+std::string noTargetNoPrinter(std::string_view destination);
 std::string cannotOpenTarget(std::string_view target, const std::filesystem::path& device,
                              int errnum);
 std::string cannotWriteTarget(std::string_view target, const std::filesystem::path& device,
@@ -40,6 +42,7 @@ std::string cupsJobState(int ippJobState);
 
 // --- System printers and the PDF writer ---
 std::string noSystemPrinter(std::string_view target);
+std::string noPrinterInstalled(std::string_view target);
 std::string printerCannotStart(std::string_view printer);
 std::string pdfCannotStart(const std::filesystem::path& file);
 

@@ -27,6 +27,9 @@ bool isCupsQueue(std::string_view name);
 enum class QueueState { Found, Missing, Unreachable };
 QueueState cupsQueueState(std::string_view name);
 
+// Whether the CUPS server has any queue at all; false when no server answers.
+bool anyCupsQueue();
+
 // Sends the bytes as one job and waits until CUPS reports it printed: the job is complete when
 // its backend has taken every byte. A job that CUPS refuses, that fails, that is cancelled,
 // that waits on a stopped printer or that does not end within the timeout is cancelled and

@@ -1,6 +1,8 @@
 #include "print/print_run.h"
 
+#include "db/error.h"
 #include "files/station.h"
+#include "messages/print_messages.h"
 #include "print/board_lines.h"
 
 namespace planora::print {
@@ -33,7 +35,11 @@ std::string jobTitle(const PrintJob& job) {
     return "Tableau FD" + job.context.stationCode + " - " + job.settings.destination.name;
 }
 
-std::string printRaw(const PrintJob& job, const QueueLookup& isQueue) {
+std::string printRaw(const PrintJob& job, const QueueLookup& isQueue,
+                     const std::function<bool()>& anyQueue) {
+    if (isNoTarget(job.settings.target) && !anyQueue()) {
+        throw Error(msg::noTargetNoPrinter(job.settings.destination.name));
+    }
     const RawTarget target = classifyRawTarget(job.settings.target, job.settings.destination.name,
                                                job.context.dataFolder, isQueue);
     const std::string bytes =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ PageLayout pageLayout(const PrintJob& job);
 // The title of the job a printer queue shows.
 std::string jobTitle(const PrintJob& job);
 
-// Raw mode: the byte stream to the target. Returns what was printed to.
-std::string printRaw(const PrintJob& job, const QueueLookup& isQueue = cupsQueueState);
+// Raw mode: the byte stream to the target. Returns what was printed to. A blank target on a
+// computer without any queue says what to write there or what to install.
+std::string printRaw(const PrintJob& job, const QueueLookup& isQueue = cupsQueueState,
+                     const std::function<bool()>& anyQueue = anyCupsQueue);
 
 // "fd" + station code + ".pdf": the built-in PDF writer's file in the data folder.
 std::string pdfFileName(std::string_view stationCode);

@@ -34,10 +34,6 @@ std::optional<fs::path> parallelPort(std::string_view target) {
     return std::nullopt;
 }
 
-bool isBlank(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // A path rather than a queue name: it holds a folder separator or a file extension.
 bool isPathName(std::string_view target) {
     return target.find('/') != std::string_view::npos ||
@@ -98,9 +94,13 @@ RawTarget namedTarget(const std::string& name, std::string_view destination,
 
 }  // namespace
 
+bool isNoTarget(std::string_view target) {
+    return target.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 RawTarget classifyRawTarget(std::string_view target, std::string_view destination,
                             const fs::path& dataFolder, const QueueLookup& isQueue) {
-    if (isBlank(target)) {
+    if (isNoTarget(target)) {
         throw Error(msg::noTarget(destination));
     }
     const std::string name(target);

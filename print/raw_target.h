@@ -20,6 +20,9 @@ struct RawTarget {
 
 using QueueLookup = std::function<QueueState(std::string_view)>;
 
+// A blank target: the settings say nowhere to print.
+bool isNoTarget(std::string_view target);
+
 // A target holding a folder separator or a file extension ("cassa.prn", "stampe/cassa.txt") is
 // a path: a relative one is a file of the data folder and may not leave it, neither by ".." nor
 // through a link; an absolute one must be an existing character device (a printer port such as

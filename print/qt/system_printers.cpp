@@ -29,6 +29,9 @@ std::string choosePrinter(std::string_view target) {
     if (auto printer = installedPrinter(target)) {
         return *printer;
     }
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        throw Error(msg::noPrinterInstalled(target));
+    }
     const QString fallback = QPrinterInfo::defaultPrinterName();
     if (fallback.isEmpty()) {
         throw Error(msg::noSystemPrinter(target));

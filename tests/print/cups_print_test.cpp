@@ -27,7 +27,8 @@ class CupsPrintTest : public testing::CupsFolderTest {
         testing::PrintData data;
         data.destinations = {{1, "Ricevimento", 1, "Ufficio"},
                              {1, "Altrove", 1, "altro.prn"},
-                             {1, "Cantina", 1, "Cantina"}};
+                             {1, "Cantina", 1, "Cantina"},
+                             {1, "Vuota", 1, ""}};
         data.commandSets = {{1, groups({27, 15, 0, 0, 0, 0, 27, 18}), groups({0, 0, 0, 0, 0, 1})}};
         data.counters = {{1, 70, 60}};
         writeData(data);
@@ -105,6 +106,24 @@ TEST_F(CupsPrintTest, AJobWaitingOnAStoppedPrinterIsCancelledAndReported) {
     EXPECT_NE(failure.find("La stampante 'Ufficio' è ferma"), std::string::npos) << failure;
     EXPECT_NE(failure.find("è stata annullata"), std::string::npos) << failure;
     EXPECT_EQ(cups_->pendingJobs(), "");  // nothing left to print later as a surprise
+}
+
+TEST_F(CupsPrintTest, APausedPrinterIsReportedInItalian) {
+    ASSERT_TRUE(cups_->addQueue("Ufficio", "planoratest:" + (folder_ / "x.bin").string()));
+    ASSERT_TRUE(cups_->run("cupsdisable Ufficio"));
+    const std::string failure = failureOf(job("Ricevimento"));
+    EXPECT_NE(failure.find("La stampante 'Ufficio' è ferma (messa in pausa)"), std::string::npos)
+        << failure;
+    EXPECT_EQ(failure.find("Paused"), std::string::npos) << failure;
+    EXPECT_EQ(cups_->pendingJobs(), "");
+}
+
+TEST_F(CupsPrintTest, ABlankLineaSaysWhetherThereIsAPrinterToChoose) {
+    EXPECT_FALSE(anyCupsQueue());
+    EXPECT_EQ(failureOf(job("Vuota")), msg::noTargetNoPrinter("Vuota"));
+    ASSERT_TRUE(cups_->addQueue("Ufficio", "planoratest:" + (folder_ / "x.bin").string()));
+    EXPECT_TRUE(anyCupsQueue());
+    EXPECT_EQ(failureOf(job("Vuota")), msg::noTarget("Vuota"));
 }
 
 TEST_F(CupsPrintTest, ANameThatIsNoQueueIsReportedAndNoFileIsWritten) {

@@ -48,9 +48,9 @@ class RawTargetTest : public testing::PrintFolderTest {
     }
 
     // Prints a one-line board on the destination "Cassa" whose Linea is `linea`; the message
-    // of the failure, or "" when it printed.
+    // of the failure, or "" when it printed. `anyQueue` says whether the computer has printers.
     std::string printFailure(const std::string& linea, const Environment& environment,
-                             const QueueLookup& queues = noQueues) {
+                             const QueueLookup& queues = noQueues, bool anyQueue = true) {
         testing::PrintData data;
         data.destinations = {{1, "Cassa", 3, linea}};
         const fs::path saved = folder_;
@@ -61,7 +61,7 @@ class RawTargetTest : public testing::PrintFolderTest {
         try {
             const PrintJob job =
                 preparePrint({data_, "", 1, ""}, {"Cassa", "", false, false, false}, environment);
-            printRaw(job, queues);
+            printRaw(job, queues, [anyQueue] { return anyQueue; });
         } catch (const Error& error) {
             return error.what();
         }
@@ -136,6 +136,20 @@ TEST_F(RawTargetTest, ABlankTargetIsNoTarget) {
     EXPECT_EQ(refusalOf("\t", data_), msg::noTarget("Cassa"));
     EXPECT_EQ(printFailure(" ", kNoEnvironment), msg::noTarget("Cassa"));
     EXPECT_FALSE(fs::exists(data_ / " "));
+}
+
+TEST_F(RawTargetTest, ABlankTargetWithoutAnyPrinterSaysWhatToWriteThereOrWhatToInstall) {
+    EXPECT_EQ(printFailure("", kNoEnvironment, noQueues, false),
+              "La destinazione di stampa 'Cassa' non indica dove stampare (il campo Linea in "
+              "Stampanti è vuoto) e su questo computer non è installata nessuna stampante: "
+              "scrivere nel campo Linea della destinazione una porta (come /dev/usb/lp0) o un "
+              "file (come cassa.prn), oppure installare una stampante dalle impostazioni "
+              "Stampanti del desktop o con il comando lpadmin");
+    // A target that is written is not held back by the computer having no printer.
+    data_ = folder_ / "altri";
+    fs::create_directory(data_);
+    EXPECT_EQ(printFailure("cassa.prn", kNoEnvironment, noQueues, false), "");
+    EXPECT_NE(get("altri/cassa.prn").find("riga"), std::string::npos);
 }
 
 TEST_F(RawTargetTest, ANamedPipeIsRefusedBeforeItIsOpened) {

@@ -2,6 +2,8 @@
 // reaches it as one PDF job with the options of the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "board_pdf.h"
 #include "db/error.h"
 #include "print/qt/stampa.h"
@@ -59,17 +61,28 @@ TEST_F(SystemPrinterTest, APdfDestinationOnAnInstalledPrinterPrintsThere) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "fd.pdf"));
 }
 
-TEST_F(SystemPrinterTest, WithoutTheNamedPrinterTheDefaultOneOrAMessage) {
+// The message of a print that could not start, or "" when it printed.
+std::string failureOf(const std::function<void()>& printing) {
     try {
-        print("Senza");
-        FAIL() << "printed without a printer";
+        printing();
     } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "La stampante 'Nessuna' non è installata e non c'è una stampante di sistema "
-                  "predefinita: sceglierne una dall'elenco delle stampanti");
+        return error.what();
     }
+    return "";
+}
+
+TEST_F(SystemPrinterTest, WithoutTheNamedPrinterTheDefaultOneOrAMessage) {
+    const auto printSenza = [this] { print("Senza"); };
+    EXPECT_EQ(failureOf(printSenza),
+              "Su questo computer non è installata nessuna stampante (la destinazione chiede "
+              "'Nessuna'): scrivere nel campo Linea della destinazione una porta (come "
+              "/dev/usb/lp0) o un file (come cassa.prn), oppure installare una stampante dalle "
+              "impostazioni Stampanti del desktop o con il comando lpadmin");
     const auto out = folder_ / "predefinita.pdf";
     ASSERT_TRUE(cups_->addQueue("Banco", "planoratest:" + out.string()));
+    EXPECT_EQ(failureOf(printSenza),
+              "La stampante 'Nessuna' non è installata e non c'è una stampante di sistema "
+              "predefinita: sceglierne una dall'elenco delle stampanti");
     ASSERT_TRUE(cups_->run("lpadmin -d Banco"));
     EXPECT_EQ(print("Senza").where, "Banco");
     EXPECT_EQ(get("predefinita.pdf").substr(0, 5), "%PDF-");
