@@ -142,6 +142,21 @@ TEST_F(AnteprimaMailTest, ARefusedMailIsPostexsReasonWithWhatToDo) {
     EXPECT_TRUE(window_->isEnabled());
 }
 
+TEST_F(AnteprimaMailTest, AMailThatMayHaveArrivedSaysSoAndWhatToCheck) {
+    startServer({"--stall-after-data"});
+    const ScopedEnv step("POSTEX_STEP_SECONDS", "1");
+    DialogDriver driver;
+    pressEmail();
+    ASSERT_EQ(driver.shown().size(), 1u);
+    const std::string text = driver.shown()[0].text.toStdString();
+    EXPECT_NE(text.find("la posta potrebbe essere stata consegnata"), std::string::npos) << text;
+    EXPECT_EQ(text.find("stato 3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("postex: "), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(received_ / "message.eml"));
+    EXPECT_TRUE(window_->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(AnteprimaMailTest, WithoutPostexConfTheBoardGoesToTheDesktopMailProgram) {
     // The desktop's mail program of the test: it takes the board and ends well.
     const std::filesystem::path bin = folder_ / "bin";

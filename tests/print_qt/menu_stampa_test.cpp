@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include "board/clock.h"
 #include "dialog/msgbox_form.h"
 #include "dialog_driver.h"
+#include "messages/print_messages.h"
 #include "print/menu/desktop_open.h"
 #include "print/menu/menu_stampa.h"
 #include "screenshot.h"
@@ -254,6 +256,35 @@ TEST_F(MenuStampaTest, FailuresAreShownAndTheMenuStays) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "laser.prn"));
     EXPECT_TRUE(urls_.opened().empty());
     EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(MenuStampaTest, WithoutAnyPrinterStampaSaysWhatToWriteOrInstall) {
+    data_.destinations = {{1, "Cassa", 1, ""}};
+    auto menu = openMenu();
+    DialogDriver driver;
+    press(*menu, MenuStampa::kStampa);
+    ASSERT_EQ(driver.titles(), std::vector<QString>{"Stampa"});
+    const QString said = driver.shown()[0].text;
+    EXPECT_EQ(said.toStdString(), msg::noTargetNoPrinter("Cassa"));
+    EXPECT_FALSE(said.contains("elenco")) << said.toStdString();  // the list holds no printer
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(MenuStampaTest, ACommandShowsTheWaitCursorWithTheMenuPaintedAndGivesItBack) {
+    auto menu = openMenu();
+    // A timer fires only while the menu is let paint; it notes the wait cursor when it sees it.
+    bool sawWaitCursor = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        sawWaitCursor = sawWaitCursor || (cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+    });
+    poll.start(0);
+    press(*menu, MenuStampa::kCsv);
+    poll.stop();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "fd.csv"));
+    EXPECT_TRUE(sawWaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MenuStampaTest, WithoutDestinationsAMessageAndOnlyThePrintCommandsAreOff) {
